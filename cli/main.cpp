@@ -1,0 +1,84 @@
+// kelvora-cli: the reader's core from the command line, for scripts and
+// tests. Arguments and output are UTF-8.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "core/cp1251.h"
+#include "core/locator.h"
+#include "core/scripture_text.h"
+
+using namespace kelvora;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+void printLine(const std::string& cp1251Text) { std::cout << cp1251::toUtf8(cp1251Text) << '\n'; }
+
+bool parseInt(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 10);
+    return *end == '\0';
+}
+
+int catalogue(const Args&) {
+    const BookCatalogue& cat = BookCatalogue::instance();
+    for (const Book& b : cat.books())
+        std::cout << b.number << '\t' << cp1251::toUtf8(b.abbreviation) << '\t' << b.startOffset << '\t'
+                  << b.chapterCount << '\t' << cat.totalVerses(b.number) << '\n';
+    return 0;
+}
+
+int locate(const Args& args) {
+    long pos = 0;
+    if (args.size() != 1 || !parseInt(args[0], pos)) {
+        std::cerr << "usage: kelvora-cli locate POS\n";
+        return 2;
+    }
+    const ScriptureText& text = ScriptureText::embedded();
+    if (pos < 0 || pos > text.size()) {
+        std::cerr << "position out of range 0.." << text.size() << '\n';
+        return 2;
+    }
+    LocatorState state;
+    Location loc = locateReference(text, BookCatalogue::instance(), static_cast<TextPosition>(pos), state);
+    for (const std::string& panel : loc.panels) printLine(panel);
+    printLine("");
+    return 0;
+}
+
+int text(const Args&) {
+    std::string_view bytes = ScriptureText::embedded().bytes();
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return 0;
+}
+
+const std::map<std::string, std::function<int(const Args&)>>& commands() {
+    static const std::map<std::string, std::function<int(const Args&)>> table = {
+        {"catalogue", catalogue},
+        {"locate", locate},
+        {"text", text},
+    };
+    return table;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    if (argc < 2 || !commands().count(argv[1])) {
+        std::cerr << "usage: kelvora-cli COMMAND [ARGS]\ncommands:";
+        for (const auto& [name, fn] : commands()) std::cerr << ' ' << name;
+        std::cerr << '\n';
+        return 2;
+    }
+    Args args(argv + 2, argv + argc);
+    return commands().at(argv[1])(args);
+}
