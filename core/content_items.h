@@ -1,0 +1,25 @@
+#pragma once
+// Tree labels that open commentaries, supplements and maps from content
+// libraries, in the order they are tested (first match wins).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvora {
+
+struct ContentItem {
+    std::string label;    // exact tree label, Windows-1251
+    std::string library;  // file name passed to the loader, e.g. "TolkovEv.DLL"
+    std::string name;     // export name, or the map name for a map
+    bool isMap = false;
+};
+
+const std::vector<ContentItem>& contentItems();
+
+// The item whose label equals the text exactly, or nullptr.
+const ContentItem* findContentItem(std::string_view label);
+
+// "Невозможно загрузить TolkovEv.dll" for "TolkovEv.DLL" (Windows-1251).
+std::string cannotLoadMessage(std::string_view library);
+
+}  // namespace kelvora
