@@ -1,0 +1,115 @@
+#pragma once
+// The main window: toolbar, book tree, the text view, the bookmark strip and
+// the status bar; start-up, locating the caret, the minimise command, the
+// notification-area icon, hotkeys and closing.
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "app/reader_state.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QSystemTrayIcon;
+class QTabBar;
+class QTimer;
+class QToolButton;
+class QAction;
+
+namespace kelvora {
+
+class BookTree;
+class SplashScreen;
+class TextView;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(ReaderState& state, SplashScreen* splash);
+    ~MainWindow() override;
+
+    ReaderState& state() { return state_; }
+    TextView* view() const { return r_; }
+    BookTree* tree() const { return t_; }
+    QListWidget* parallelList() const { return prl_; }
+    QTabBar* bookmarkStrip() const { return zakl_; }
+    QToolButton* toolButton(const char* name) const;
+    QComboBox* fontSizeBox() const { return fontSize_; }
+    QSystemTrayIcon* trayIcon() const { return tray_; }
+    QMenu* trayMenu() const { return popupMenu3_; }
+    QLabel* statusPanel(int i) const { return panels_[static_cast<size_t>(i)]; }
+    bool splashAlive() const { return splash_ != nullptr; }
+
+    // Reads the caret place from the view and shows it: status bar, caption,
+    // tree highlight, and the parallel list while its panel is on.
+    void locateReference();
+    void showRange(TextPosition from, TextPosition to);
+    // Records the view's selection start as a place to come back to.
+    void recordPlace();
+    // Hides the program with its tool windows, or brings it back.
+    void minimiseCommand();
+    // Handles a system-wide hotkey by its modifiers and key.
+    void hotkey(Qt::KeyboardModifiers modifiers, int key);
+    // Sets the whole window to the screen's available area (no window
+    // manager under a bare X server maximises it for us).
+    void showMaximisedOnScreen();
+
+public slots:
+    void undoClick();
+    void redoClick();
+    void toolButton1Click();   // find
+    void toolButton11Click();  // go to verse
+    void toolButton2Click();   // previous chapter
+    void toolButton4Click();   // next chapter
+    void toolButton6Click();   // bookmarks
+    void toolButton8Click();   // copy selection
+    void paralButClick();
+    void toolButton3Click();   // about / help
+    void findClick();
+    void tDblClick();
+    void readMat();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildPanes();
+    void buildStatusBar();
+    void buildTray();
+    void formCreate();
+    void formShow();
+    void tmTimer();
+    void registerHotkeys();
+    void loadSettingsAndBookmarks();
+    void saveBookmarksAndSettings();
+    void loadParallelIndex();
+    void rMouseDown();
+    void popupMenu3Popup();
+    void copySelection();
+
+    ReaderState& state_;
+    QPointer<SplashScreen> splash_;
+    int splashTicks_ = 0;
+    QTimer* tm_ = nullptr;
+
+    TextView* r_ = nullptr;
+    BookTree* t_ = nullptr;
+    QListWidget* prl_ = nullptr;
+    QTabBar* zakl_ = nullptr;
+    QSplitter* splitter1_ = nullptr;
+    QComboBox* fontSize_ = nullptr;
+    std::array<QLabel*, 4> panels_{};
+    QSystemTrayIcon* tray_ = nullptr;
+    QMenu* popupMenu3_ = nullptr;
+    QAction* n1_ = nullptr;
+    bool minimising_ = false;
+};
+
+}  // namespace kelvora

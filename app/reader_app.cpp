@@ -1,0 +1,42 @@
+#include "app/reader_app.h"
+
+#include <QApplication>
+
+#include "app/main_window.h"
+#include "app/splash_screen.h"
+#include "app/tool_windows.h"
+
+namespace kelvora {
+
+ReaderApp::ReaderApp() = default;
+
+ReaderApp::~ReaderApp() {
+    delete state_.confirm;
+    delete state_.tolkovForm;
+    delete state_.gotoForm;
+    delete state_.listForm;
+    delete state_.findForm;
+    delete state_.mainForm;
+}
+
+void ReaderApp::start() {
+    auto* splash = new SplashScreen;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationName(QString::fromUtf8("Кельвора 1.4.1"));
+
+    state_.mainForm = new MainWindow(state_, splash);
+    state_.findForm = new FindDialog(state_);
+    state_.listForm = new FoundList(state_);
+    state_.gotoForm = new GotoDialog(state_);
+    state_.tolkovForm = new CommentaryWindow(state_);
+    state_.confirm = new NotFoundPrompt(state_);
+
+    state_.mainForm->showMaximisedOnScreen();
+}
+
+}  // namespace kelvora

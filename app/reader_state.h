@@ -1,0 +1,49 @@
+#pragma once
+// State shared by the windows for the whole run: the text on show, where the
+// caret was located, the history, and the windows themselves. Owned by
+// ReaderApp and handed to each window.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/catalogue.h"
+#include "core/history.h"
+#include "core/locator.h"
+#include "core/scripture_text.h"
+
+class QWidget;
+
+namespace kelvora {
+
+class MainWindow;
+class FindDialog;
+class FoundList;
+class GotoDialog;
+class CommentaryWindow;
+class NotFoundPrompt;
+
+struct ReaderState {
+    // The text in the view: empty until start-up loads the scripture text.
+    const ScriptureText* text = nullptr;
+    const BookCatalogue& catalogue = BookCatalogue::instance();
+
+    LocatorState locator;
+    NavigationHistory history;
+    int highlightedBookNode = 0;      // absolute tree index, 0 = none
+    TextPosition clickPosition = 0;   // selection start at the last press in the view
+    std::string selectedNodeText;     // label of the tree node last opened (Windows-1251)
+    TextPosition targetPosition = 0;  // start of the book being opened
+    std::uint32_t textColor = 0;      // font colour value of the scripture text (0x00BBGGRR)
+
+    // Tool windows visible when the main window last hid: list, find, goto, commentary.
+    std::array<bool, 4> toolWindowMemory{};
+
+    MainWindow* mainForm = nullptr;
+    FindDialog* findForm = nullptr;
+    FoundList* listForm = nullptr;
+    GotoDialog* gotoForm = nullptr;
+    CommentaryWindow* tolkovForm = nullptr;
+    NotFoundPrompt* confirm = nullptr;
+};
+
+}  // namespace kelvora

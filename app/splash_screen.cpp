@@ -1,0 +1,45 @@
+#include "app/splash_screen.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/images.h"
+
+namespace kelvora {
+
+SplashScreen::SplashScreen(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName("SplashScreen");
+    setFixedSize(176, 276);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName("Image1");
+    picture->setFixedSize(172, 245);
+    picture->setScaledContents(true);
+    picture->setPixmap(images::splashPicture());
+    layout->addWidget(picture);
+
+    auto* panel = new QLabel(QString::fromUtf8("И Слово стало плотию"), this);
+    panel->setObjectName("Panel1");
+    panel->setFixedHeight(27);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    panel->setFont(font);
+    panel->setStyleSheet(QStringLiteral("color: blue;"));
+    layout->addWidget(panel);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+}  // namespace kelvora

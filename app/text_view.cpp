@@ -1,0 +1,138 @@
+#include "app/text_view.h"
+
+#include <QFontMetricsF>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "core/cp1251.h"
+
+namespace kelvora {
+namespace {
+
+const ScriptureText& emptyText() {
+    static const ScriptureText empty{std::string()};
+    return empty;
+}
+
+}  // namespace
+
+QString viewStringFromText(std::string_view s) {
+    QString out(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
+    QChar* d = out.data();
+    qsizetype n = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+        d[n++] = QChar(static_cast<char16_t>(cp1251::toUnicode(c)));
+    }
+    out.truncate(n);
+    return out;
+}
+
+QString qs(std::string_view s) {
+    QString out(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (size_t i = 0; i < s.size(); ++i)
+        d[i] = QChar(static_cast<char16_t>(cp1251::toUnicode(static_cast<unsigned char>(s[i]))));
+    return out;
+}
+
+std::string cp(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<size_t>(text.size()));
+    for (QChar ch : text) {
+        char16_t u = ch.unicode();
+        if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator) {
+            out += "\r\n";
+            continue;
+        }
+        if (u == '\n') {
+            out += "\r\n";
+            continue;
+        }
+        unsigned char b = cp1251::fromUnicode(u);
+        out.push_back(b == 0 && u != 0 ? '?' : static_cast<char>(b));
+    }
+    return out;
+}
+
+TextView::TextView(QWidget* parent) : QPlainTextEdit(parent), text_(&emptyText()) {
+    setObjectName("r");
+    setReadOnly(true);
+    // Read-only, yet with a caret that the keys move and the mouse places.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUndoRedoEnabled(false);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+void TextView::loadText(const ScriptureText& text) {
+    text_ = &text;
+    setPlainText(viewStringFromText(text.bytes()));
+}
+
+TextPosition TextView::selectionStart() const { return toText(textCursor().selectionStart()); }
+
+TextPosition TextView::selectionLength() const {
+    QTextCursor c = textCursor();
+    return toText(c.selectionEnd()) - toText(c.selectionStart());
+}
+
+std::string TextView::selectedText() const { return cp(textCursor().selectedText()); }
+
+void TextView::select(TextPosition from, TextPosition to) {
+    QTextCursor c = textCursor();
+    c.setPosition(toView(from));
+    if (to != from) c.setPosition(toView(to), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void TextView::showRange(TextPosition from, TextPosition to) {
+    select(text_->size() - 7 > 0 ? text_->size() - 7 : 0, text_->size() - 7 > 0 ? text_->size() - 7 : 0);
+    ensureCursorVisible();
+    select(from, to);
+    ensureCursorVisible();
+}
+
+void TextView::formatRange(TextPosition from, TextPosition length, const QTextCharFormat& format) {
+    QTextCursor c(document());
+    c.setPosition(toView(from));
+    c.setPosition(toView(from + length), QTextCursor::KeepAnchor);
+    c.mergeCharFormat(format);
+}
+
+int TextView::firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+
+void TextView::keyPressEvent(QKeyEvent* event) {
+    // Typed characters never reach the text; navigation keys move the caret.
+    QPlainTextEdit::keyPressEvent(event);
+    emit keyDown(event);
+}
+
+void TextView::keyReleaseEvent(QKeyEvent* event) {
+    QPlainTextEdit::keyReleaseEvent(event);
+    emit keyUp(event);
+}
+
+void TextView::mousePressEvent(QMouseEvent* event) {
+    QPlainTextEdit::mousePressEvent(event);
+    emit mousePressed(event);
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent* event) {
+    emit contextMenuRequested(event->globalPos());
+    event->accept();
+}
+
+void TextView::inputMethodEvent(QInputMethodEvent* event) { event->accept(); }
+
+void TextView::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    // Verse numbers stand between two TABs: keep the columns narrow and
+    // proportional to the font.
+    if (event->type() == QEvent::FontChange) setTabStopDistance(QFontMetricsF(font()).averageCharWidth() * 4);
+}
+
+}  // namespace kelvora
