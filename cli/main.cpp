@@ -10,6 +10,7 @@
 
 #include "core/catalogue.h"
 #include "core/cp1251.h"
+#include "core/goto_keys.h"
 #include "core/locator.h"
 #include "core/scripture_text.h"
 
@@ -60,9 +61,50 @@ int text(const Args&) {
     return 0;
 }
 
+// goto ABBR CHAPTER VERSE: the position the go-to jump lands on, then the
+// status panels 0 to 3 after a locate there. A verse the chapter lacks lands
+// on the chapter line, with a note on stderr.
+int goTo(const Args& args) {
+    long chapter = 0;
+    long verse = 0;
+    if (args.size() != 3 || !parseInt(args[1], chapter) || !parseInt(args[2], verse)) {
+        std::cerr << "usage: kelvora-cli goto ABBR CHAPTER VERSE\n";
+        return 2;
+    }
+    const BookCatalogue& cat = BookCatalogue::instance();
+    const BookNumber book = cat.findByAbbreviationNoCase(cp1251::fromUtf8(args[0]));
+    if (book == 0) {
+        std::cerr << "unknown book abbreviation: " << args[0] << '\n';
+        return 2;
+    }
+    if (chapter < 1 || chapter > cat.book(book).chapterCount) {
+        std::cerr << "chapter out of range 1.." << cat.book(book).chapterCount << '\n';
+        return 2;
+    }
+    if (verse < 1 || verse > 999) {
+        std::cerr << "verse out of range 1..999\n";
+        return 2;
+    }
+    const ScriptureText& text = ScriptureText::embedded();
+    auto target = goToChapterVerse(text, chapterKey(static_cast<int>(chapter)), verseKey(static_cast<int>(verse)),
+                                   cat.book(book).startOffset);
+    if (!target) {
+        std::cerr << "chapter line not found\n";
+        return 1;
+    }
+    if (!target->verseFound) std::cerr << "no verse " << verse << " in the chapter: at the chapter line\n";
+    std::cout << target->versePosition << '\n';
+    LocatorState state;
+    Location loc = locateReference(text, cat, target->versePosition, state);
+    for (const std::string& panel : loc.panels) printLine(panel);
+    printLine("");
+    return 0;
+}
+
 const std::map<std::string, std::function<int(const Args&)>>& commands() {
     static const std::map<std::string, std::function<int(const Args&)>> table = {
         {"catalogue", catalogue},
+        {"goto", goTo},
         {"locate", locate},
         {"text", text},
     };
