@@ -222,13 +222,14 @@ private:
             --overflow_;
             return false;
         }
-        if (stack_.empty()) return true;
+        // The outer group ends the document, read with the state inside it.
+        if (stack_.size() <= 1) return true;
         if (cur_.dest == Destination::FontTable) tableFont_ = -1;
         cur_ = stack_.back();
         stack_.pop_back();
         charDirty_ = true;
         codePageDirty_ = true;
-        return stack_.empty();
+        return false;
     }
 
     // ---- control words and symbols ----
@@ -325,7 +326,9 @@ private:
         const auto it = table.find(name);
         if (it != table.end() && it->second.word == Word::Bin) {
             // Binary data: skipped wherever it stands.
-            if (hasParam && param > 0) pos_ += std::min<std::size_t>(static_cast<std::size_t>(param), in_.size() - pos_);
+            if (hasParam && param > 0) {
+                pos_ += std::min<std::size_t>(static_cast<std::size_t>(param), in_.size() - pos_);
+            }
             return;
         }
         if (skipChars_ > 0) {

@@ -1,0 +1,71 @@
+#pragma once
+// Access to the content libraries (commentaries, supplements) and the map
+// library, as plugins/kelvora_content.h defines them.
+//
+// Libraries are loaded only from the program's own directory, by an absolute
+// path: never from the working directory or a library search path, so that a
+// library planted there cannot run. A library is refused as well when it or
+// that directory is writable by every user, or when it is owned by someone
+// other than root, the user running the program or the owner of the program.
+//
+// A content library is loaded for one text: the text's bytes are copied out of
+// its stream and the library is unloaded again. The map library stays loaded
+// for the rest of the run.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kelvora::content {
+
+enum class ContentStatus {
+    Ok,
+    LibraryNotLoaded,  // missing, not a loadable library, or refused: the reader gets cannotLoadMessage()
+    ExportMissing,     // no such export: nothing is shown
+    NoStream,          // the export returned no stream: nothing is shown
+    StreamFailed,      // reading the stream failed or it is far too long: nothing is shown
+};
+
+struct ContentText {
+    ContentStatus status = ContentStatus::Ok;
+    std::string bytes;   // the stream from its position when handed over to its end
+    std::string detail;  // why it failed, for diagnostics; never shown to the reader
+    bool ok() const { return status == ContentStatus::Ok; }
+};
+
+enum class MapStatus { Shown, LibraryNotLoaded, ExportMissing };
+
+// Longest text accepted from a stream; a stream that goes on beyond it is broken.
+inline constexpr std::size_t kMaxContentBytes = std::size_t{64} << 20;
+
+// The directory that holds the running program (empty if it cannot be found).
+std::filesystem::path programDirectory();
+
+// "Невозможно загрузить TolkovEv.dll" for "TolkovEv.DLL": the file name with its
+// extension in lower case. UTF-8.
+std::string cannotLoadMessage(std::string_view libraryFile);
+
+class ContentLibraries {
+public:
+    // Libraries beside the running program.
+    ContentLibraries();
+    // Libraries in another directory (tests); the same checks apply.
+    explicit ContentLibraries(std::filesystem::path directory);
+
+    const std::filesystem::path& directory() const { return directory_; }
+
+    // Loads the library, calls the export with no arguments, copies the
+    // stream's bytes out and unloads the library.
+    ContentText readText(std::string_view libraryFile, std::string_view exportName) const;
+
+    // Loads the map library (it stays loaded) and calls its "_ShowMap" with the
+    // map name and the owner window's native handle.
+    MapStatus showMap(std::string_view libraryFile, std::string_view mapName, std::uintptr_t ownerWindow,
+                      std::string* detail = nullptr) const;
+
+private:
+    std::filesystem::path directory_;
+};
+
+}  // namespace kelvora::content

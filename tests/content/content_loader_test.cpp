@@ -1,0 +1,251 @@
+// Loading the content libraries: the stand-ins of plugins/testlibs lie beside
+// this test program, TolkovPavel.DLL does not (a copy of a library under that
+// name sits in planted/ and is only ever put into other directories).
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/content_loader.h"
+
+namespace fs = std::filesystem;
+using kelvora::content::cannotLoadMessage;
+using kelvora::content::ContentLibraries;
+using kelvora::content::ContentStatus;
+using kelvora::content::MapStatus;
+using kelvora::content::programDirectory;
+
+namespace {
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (fs::temp_directory_path() / "kelvora-content-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Changes the working directory for the life of the object.
+class WorkingDir {
+public:
+    explicit WorkingDir(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
+    ~WorkingDir() { fs::current_path(saved_); }
+
+private:
+    fs::path saved_;
+};
+
+fs::path besideTest(const std::string& name) { return programDirectory() / name; }
+
+fs::path copyInto(const fs::path& dir, const fs::path& from, const std::string& name) {
+    fs::copy_file(from, dir / name, fs::copy_options::overwrite_existing);
+    return dir / name;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(ContentLoader, ProgramDirectoryIsWhereThisTestLies) {
+    EXPECT_TRUE(fs::exists(besideTest("content_loader_tests")));
+    EXPECT_EQ(ContentLibraries().directory(), programDirectory());
+}
+
+TEST(ContentLoader, MessageSpellsTheExtensionInLowerCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"TolkovEv.DLL", "Невозможно загрузить TolkovEv.dll"},
+        {"TolkovApok.DLL", "Невозможно загрузить TolkovApok.dll"},
+        {"TolkovPavel.DLL", "Невозможно загрузить TolkovPavel.dll"},
+        {"TolkovPosl.DLL", "Невозможно загрузить TolkovPosl.dll"},
+        {"Others.DLL", "Невозможно загрузить Others.dll"},
+        {"Palestina.DLL", "Невозможно загрузить Palestina.dll"},
+    };
+    for (const auto& [file, message] : cases) EXPECT_EQ(cannotLoadMessage(file), message) << file;
+}
+
+TEST(ContentLoader, ReadsTextsFromLibrariesBesideTheProgram) {
+    const ContentLibraries libraries;
+    struct Case {
+        const char* library;
+        const char* item;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"TolkovEv.DLL", "_readMark",
+         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 \\'cc\\'e0\\'f0\\'ea\\par}\r\n"},
+        {"Others.DLL", "_readDidahe", "\xC4\xE8\xE4\xE0\xF5\xE5\r\n\xD3\xF7\xE5\xED\xE8\xE5"},
+        {"Others.DLL", "_readHronPavel", ""},
+        {"TolkovApok.DLL", "_readVors", "{\\rtf1 Vors}"},
+    };
+    for (const auto& c : cases) {
+        const auto text = libraries.readText(c.library, c.item);
+        EXPECT_EQ(text.status, ContentStatus::Ok) << c.item << ": " << text.detail;
+        EXPECT_EQ(text.bytes, c.bytes) << c.item;
+    }
+    const auto matf = libraries.readText("TolkovEv.DLL", "_readMatf");
+    ASSERT_TRUE(matf.ok()) << matf.detail;
+    EXPECT_TRUE(matf.bytes.starts_with("{\\rtf1\\ansi\\ansicpg1251"));
+    EXPECT_TRUE(matf.bytes.ends_with("\\par}"));
+
+    // Longer than one read of the loader.
+    const auto longText = libraries.readText("Others.DLL", "_readChteniya");
+    ASSERT_TRUE(longText.ok()) << longText.detail;
+    ASSERT_EQ(longText.bytes.size(), 300000u);
+    EXPECT_EQ(longText.bytes.substr(299990), "0123456789");
+}
+
+TEST(ContentLoader, ContentLibraryIsUnloadedAfterReading) {
+    const ContentLibraries libraries;
+    ASSERT_TRUE(libraries.readText("TolkovEv.DLL", "_readMatf").ok());
+    EXPECT_EQ(::dlopen(besideTest("TolkovEv.DLL").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    // Read again: the library is loaded anew and the stream starts at the beginning again.
+    const auto again = libraries.readText("TolkovEv.DLL", "_readMatf");
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(again.bytes.starts_with("{\\rtf1"));
+}
+
+TEST(ContentLoader, MissingLibraryExportOrStream) {
+    const ContentLibraries libraries;
+    struct Case {
+        const char* library;
+        const char* item;
+        ContentStatus status;
+    };
+    const Case cases[] = {
+        {"TolkovPavel.DLL", "_readrim", ContentStatus::LibraryNotLoaded},   // not beside the program
+        {"TolkovApok.DLL", "_readDart", ContentStatus::ExportMissing},      // present but not exported
+        {"TolkovEv.DLL", "_readmatf", ContentStatus::ExportMissing},        // names match exactly
+        {"TolkovEv.dll", "_readMatf", ContentStatus::LibraryNotLoaded},     // file names too
+        {"TolkovPosl.DLL", "_readParem", ContentStatus::NoStream},          // returns no stream
+        {"TolkovPosl.DLL", "_readPril", ContentStatus::StreamFailed},       // read fails after the first bytes
+        {"TolkovPosl.DLL", "_readDeyan", ContentStatus::StreamFailed},      // no read function
+        {"TolkovPosl.DLL", "_read1ioan", ContentStatus::StreamFailed},      // never ends
+        {"TolkovPosl.DLL", "_read2ioan", ContentStatus::StreamFailed},      // reports more than asked for
+        {"TolkovPosl.DLL", "_read3ioan", ContentStatus::StreamFailed},      // structure too small
+        {"../TolkovEv.DLL", "_readMatf", ContentStatus::LibraryNotLoaded},  // not a bare name
+        {"", "_readMatf", ContentStatus::LibraryNotLoaded},
+    };
+    for (const auto& c : cases) {
+        const auto text = libraries.readText(c.library, c.item);
+        EXPECT_EQ(text.status, c.status) << c.library << " " << c.item << ": " << text.detail;
+        EXPECT_TRUE(text.bytes.empty()) << c.item;
+        EXPECT_FALSE(text.detail.empty()) << c.item;
+    }
+    // A library that is not a shared library at all: a text file under the library's name.
+    ScratchDir dir;
+    std::ofstream(dir.path() / "Others.DLL") << "MZ not a library";
+    const auto text = ContentLibraries(dir.path()).readText("Others.DLL", "_readDidahe");
+    EXPECT_EQ(text.status, ContentStatus::LibraryNotLoaded);
+}
+
+// A library in the working directory but not beside the program never runs.
+TEST(ContentLoader, LibraryInTheWorkingDirectoryIsNotLoaded) {
+    ScratchDir dir;
+    const fs::path marker = dir.path() / "planted-ran";
+    ::setenv("KELVORA_TEST_PLANT_MARKER", marker.c_str(), 1);
+    copyInto(dir.path(), besideTest("planted/TolkovPavel.DLL"), "TolkovPavel.DLL");
+    {
+        WorkingDir cwd(dir.path());
+        const auto text = ContentLibraries().readText("TolkovPavel.DLL", "_readrim");
+        EXPECT_EQ(text.status, ContentStatus::LibraryNotLoaded) << text.detail;
+        EXPECT_FALSE(fs::exists(marker));
+        std::string detail;
+        EXPECT_EQ(ContentLibraries().showMap("TolkovPavel.DLL", "one", 1, &detail), MapStatus::LibraryNotLoaded);
+        EXPECT_FALSE(fs::exists(marker));
+    }
+    // The marker works: loaded on purpose from that directory, the library runs.
+    const auto text = ContentLibraries(dir.path()).readText("TolkovPavel.DLL", "_readrim");
+    EXPECT_EQ(text.status, ContentStatus::Ok) << text.detail;
+    EXPECT_EQ(text.bytes, "{\\rtf1 planted}");
+    EXPECT_TRUE(fs::exists(marker));
+    ::unsetenv("KELVORA_TEST_PLANT_MARKER");
+}
+
+// Where anyone may put or change a file, nothing is loaded.
+TEST(ContentLoader, RefusesLibrariesOpenToOtherUsers) {
+    const fs::path original = besideTest("TolkovEv.DLL");
+    {
+        ScratchDir dir;
+        copyInto(dir.path(), original, "TolkovEv.DLL");
+        ASSERT_TRUE(ContentLibraries(dir.path()).readText("TolkovEv.DLL", "_readMatf").ok());
+        fs::permissions(dir.path(), fs::perms::all);  // rwxrwxrwx
+        const auto text = ContentLibraries(dir.path()).readText("TolkovEv.DLL", "_readMatf");
+        EXPECT_EQ(text.status, ContentStatus::LibraryNotLoaded) << text.detail;
+        fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);  // like /tmp
+        EXPECT_EQ(ContentLibraries(dir.path()).readText("TolkovEv.DLL", "_readMatf").status,
+                  ContentStatus::LibraryNotLoaded);
+    }
+    {
+        ScratchDir dir;
+        const fs::path copy = copyInto(dir.path(), original, "TolkovEv.DLL");
+        fs::permissions(copy, fs::perms::others_write, fs::perm_options::add);
+        const auto text = ContentLibraries(dir.path()).readText("TolkovEv.DLL", "_readMatf");
+        EXPECT_EQ(text.status, ContentStatus::LibraryNotLoaded) << text.detail;
+    }
+    {
+        // A directory in place of the library.
+        ScratchDir dir;
+        fs::create_directory(dir.path() / "TolkovEv.DLL");
+        EXPECT_EQ(ContentLibraries(dir.path()).readText("TolkovEv.DLL", "_readMatf").status,
+                  ContentStatus::LibraryNotLoaded);
+    }
+    EXPECT_EQ(ContentLibraries(fs::path{}).readText("TolkovEv.DLL", "_readMatf").status,
+              ContentStatus::LibraryNotLoaded);
+    EXPECT_EQ(ContentLibraries(fs::path("relative")).readText("TolkovEv.DLL", "_readMatf").status,
+              ContentStatus::LibraryNotLoaded);
+}
+
+TEST(ContentLoader, MapCallPassesNameAndOwnerAndKeepsTheLibraryLoaded) {
+    ScratchDir dir;
+    const fs::path log = dir.path() / "maps.log";
+    ::setenv("KELVORA_TEST_MAP_LOG", log.c_str(), 1);
+    const ContentLibraries libraries;
+    const std::uintptr_t owner = 0x4a00007;
+    EXPECT_EQ(libraries.showMap("Palestina.DLL", "one", owner), MapStatus::Shown);
+    EXPECT_EQ(libraries.showMap("Palestina.DLL", "three", 0), MapStatus::Shown);
+    ::unsetenv("KELVORA_TEST_MAP_LOG");
+    EXPECT_EQ(readFile(log), "one 77594631\nthree 0\n");
+
+    // Still loaded: the same library answers with what the last call left.
+    void* handle = ::dlopen(besideTest("Palestina.DLL").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    const auto calls = reinterpret_cast<int (*)()>(::dlsym(handle, "kelvora_test_map_calls"));
+    const auto lastMap = reinterpret_cast<const char* (*)()>(::dlsym(handle, "kelvora_test_last_map"));
+    const auto lastOwner = reinterpret_cast<std::uintptr_t (*)()>(::dlsym(handle, "kelvora_test_last_owner"));
+    ASSERT_TRUE(calls && lastMap && lastOwner);
+    EXPECT_EQ(calls(), 2);
+    EXPECT_STREQ(lastMap(), "three");
+    EXPECT_EQ(lastOwner(), 0u);
+    ::dlclose(handle);  // only the reference taken here
+}
+
+TEST(ContentLoader, MapLibraryMissingOrWithoutShowMap) {
+    std::string detail;
+    EXPECT_EQ(ContentLibraries(fs::path("/nonexistent")).showMap("Palestina.DLL", "two", 1, &detail),
+              MapStatus::LibraryNotLoaded);
+    EXPECT_FALSE(detail.empty());
+    ScratchDir dir;
+    copyInto(dir.path(), besideTest("Others.DLL"), "Palestina.DLL");
+    EXPECT_EQ(ContentLibraries(dir.path()).showMap("Palestina.DLL", "two", 1), MapStatus::ExportMissing);
+}
