@@ -13,6 +13,7 @@
 #include "core/goto_keys.h"
 #include "core/locator.h"
 #include "core/scripture_text.h"
+#include "core/search_scan.h"
 
 using namespace kelvora;
 
@@ -101,11 +102,58 @@ int goTo(const Args& args) {
     return 0;
 }
 
+// search [--case] [--from ABBR] [--to ABBR] TEXT: the caption, then one line
+// per occurrence, "position TAB entry". A text the find button ignores
+// prints nothing.
+int search(const Args& args) {
+    const char* usage = "usage: kelvora-cli search [--case] [--from ABBR] [--to ABBR] [--] TEXT\n";
+    bool matchCase = false;
+    BookInterval interval;
+    const std::string* pattern = nullptr;
+    const BookCatalogue& cat = BookCatalogue::instance();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!pattern && a == "--case") {
+            matchCase = true;
+        } else if (!pattern && (a == "--from" || a == "--to") && i + 1 < args.size()) {
+            BookNumber b = cat.findByAbbreviationNoCase(cp1251::fromUtf8(args[++i]));
+            if (b == 0) {
+                std::cerr << "unknown book abbreviation: " << args[i] << '\n';
+                return 2;
+            }
+            (a == "--from" ? interval.from : interval.to) = b;
+        } else if (!pattern && a == "--" && i + 1 < args.size()) {
+            pattern = &args[++i];
+        } else if (!pattern && (a.empty() || a[0] != '-' || a.size() == 1)) {
+            pattern = &a;
+        } else {
+            std::cerr << usage;
+            return 2;
+        }
+    }
+    if (!pattern) {
+        std::cerr << usage;
+        return 2;
+    }
+    const std::string text = cp1251::fromUtf8(*pattern);
+    if (cp1251::toUtf8(text) != *pattern) {
+        std::cerr << "the text holds characters that Windows-1251 lacks\n";
+        return 2;
+    }
+    if (isSilentSearchStop(text)) return 0;
+    SearchResult r = ScriptureSearch::embedded().find(text, matchCase, interval);
+    printLine(r.caption);
+    for (const SearchMatch& m : r.matches) std::cout << m.position << '\t' << cp1251::toUtf8(m.entry) << '\n';
+    if (r.limitReached) std::cerr << cp1251::toUtf8(searchLimitMessage()) << '\n';
+    return 0;
+}
+
 const std::map<std::string, std::function<int(const Args&)>>& commands() {
     static const std::map<std::string, std::function<int(const Args&)>> table = {
         {"catalogue", catalogue},
         {"goto", goTo},
         {"locate", locate},
+        {"search", search},
         {"text", text},
     };
     return table;
