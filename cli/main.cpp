@@ -12,6 +12,7 @@
 #include "core/cp1251.h"
 #include "core/goto_keys.h"
 #include "core/locator.h"
+#include "core/parallel_index.h"
 #include "core/scripture_text.h"
 #include "core/search_scan.h"
 
@@ -148,11 +149,32 @@ int search(const Args& args) {
     return 0;
 }
 
+// parallel ABBR CHAPTER VERSE: the items of the parallel-passage panel for
+// the verse, one a line, the way back last; nothing when the verse has none.
+int parallel(const Args& args) {
+    if (args.size() != 3) {
+        std::cerr << "usage: kelvora-cli parallel ABBR CHAPTER VERSE\n";
+        return 2;
+    }
+    const BookCatalogue& cat = BookCatalogue::instance();
+    const BookNumber book = cat.findByAbbreviationNoCase(cp1251::fromUtf8(args[0]));
+    if (book == 0) {
+        std::cerr << "unknown book abbreviation: " << args[0] << '\n';
+        return 2;
+    }
+    ParallelList list;
+    parallelLookup(ParallelIndex::embedded(), cat, std::to_string(book), cp1251::fromUtf8(args[1]),
+                   cp1251::fromUtf8(args[2]), list);
+    for (const std::string& item : list.items) printLine(item);
+    return 0;
+}
+
 const std::map<std::string, std::function<int(const Args&)>>& commands() {
     static const std::map<std::string, std::function<int(const Args&)>> table = {
         {"catalogue", catalogue},
         {"goto", goTo},
         {"locate", locate},
+        {"parallel", parallel},
         {"search", search},
         {"text", text},
     };
