@@ -95,7 +95,7 @@ private:
     void copySelection();
 
     ReaderState& state_;
-    QPointer<SplashScreen> splash_;
+    QPointer<QWidget> splash_;
     int splashTicks_ = 0;
     QTimer* tm_ = nullptr;
 

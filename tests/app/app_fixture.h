@@ -1,0 +1,70 @@
+#pragma once
+// Starts the reader in a fresh temporary working directory, as a user would
+// start it, and offers small helpers to look at its windows.
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+#include "app/book_tree.h"
+#include "app/main_window.h"
+#include "app/reader_app.h"
+#include "app/text_view.h"
+#include "core/cp1251.h"
+
+namespace kelvora::test {
+
+inline QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class ReaderFixture {
+public:
+    // Files (name, bytes) to place in the working directory before start.
+    explicit ReaderFixture(const std::vector<std::pair<QString, QByteArray>>& files = {}) {
+        QDir::setCurrent(dir_.path());
+        for (const auto& [name, bytes] : files) {
+            QFile f(dir_.filePath(name));
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+        }
+        app_ = std::make_unique<ReaderApp>();
+        app_->start();
+        QTest::qWaitForWindowExposed(main());
+        QTest::qWait(50);
+    }
+
+    MainWindow* main() const { return app_->mainWindow(); }
+    ReaderState& state() { return app_->state(); }
+    TextView* view() const { return main()->view(); }
+    BookTree* tree() const { return main()->tree(); }
+    QString panel(int i) const { return main()->statusPanel(i)->text(); }
+    QString dirPath() const { return dir_.path(); }
+    QStringList panels() const { return {panel(0), panel(1), panel(2), panel(3)}; }
+
+    // Double-clicks the tree node with this label (UTF-8).
+    void openNode(const char* label) {
+        int index = tree()->findLabel(cp1251::fromUtf8(label));
+        QVERIFY(index >= 0);
+        QTreeWidgetItem* item = tree()->node(index);
+        tree()->scrollToItem(item);
+        tree()->setCurrentItem(item);
+        QTest::qWait(20);  // let the tree lay out what scrolling expanded
+        // Long labels run past the narrow pane: click near the label's start.
+        QPoint at = tree()->visualItemRect(item).topLeft() + QPoint(12, 8);
+        // A real double click: press, release, then the second press as a double click.
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // Closes the main window the way the user does, so that files are written.
+    void close() {
+        if (app_ && main()) main()->close();
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<ReaderApp> app_;
+};
+
+}  // namespace kelvora::test

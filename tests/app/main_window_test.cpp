@@ -1,0 +1,200 @@
+// The reading window as a user meets it: start-up, the book tree, history,
+// the splash, the minimise command and the tray menu, clicks and keys.
+#include <QComboBox>
+#include <QListWidget>
+#include <QTextBlock>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "app/tool_windows.h"
+#include "app_fixture.h"
+
+using namespace kelvora;
+using kelvora::test::u8;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpState();
+    void openingABookFromTheTree();
+    void enterOnANodeOpensIt();
+    void groupNodesOpenNothing();
+    void splashGoesOnTheThirdTick();
+    void minimiseCommandHidesAndRestoresToolWindows();
+    void trayMenuCaptions();
+    void clicksAndKeysRelocate();
+};
+
+void MainWindowTest::startUpState() {
+    test::ReaderFixture f;
+    QCOMPARE(f.main()->windowTitle(), u8("Бытие"));
+    QCOMPARE(f.panels(), (QStringList{u8("Быт."), "", "", ""}));
+    QCOMPARE(f.tree()->selectedIndex(), 1);
+    QCOMPARE(f.tree()->nodeImage(1), 1);
+    QCOMPARE(f.state().highlightedBookNode, 1);
+    QCOMPARE(f.tree()->nodeCount(), 117);
+    QCOMPARE(f.tree()->nodeImage(109), 2);  // a map
+    QCOMPARE(f.state().history.at(0), 0);
+    QCOMPARE(f.state().history.count(), 0);
+    QCOMPARE(f.view()->firstVisibleLine(), 0);
+    QVERIFY(f.view()->isReadOnly());
+    QVERIFY(f.main()->parallelList()->isHidden());
+    QVERIFY(f.main()->bookmarkStrip()->isHidden());
+    // Every toolbar control of the layout, with its hint.
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Undo", "Назад"}, {"Redo", "Вперед"}, {"ToolButton1", "Найти текст"},
+        {"ToolButton11", "Перейти к стиху"}, {"ToolButton2", "предыдущая глава"},
+        {"ToolButton4", "следующая глава"}, {"ToolButton6", "Закладки"},
+        {"ToolButton8", "Копировать выделенный\nфрагмент в буфер"}, {"ToolButton13", "Настройки"},
+        {"ParalBut", "Параллельные места"}, {"ToolButton3", "О программе"}, {"ToolButton5", "Выход из программы"},
+    };
+    for (const auto& [name, hint] : buttons) {
+        QToolButton* b = f.main()->toolButton(name);
+        QVERIFY2(b, name);
+        QCOMPARE(b->toolTip(), u8(hint));
+    }
+    QVERIFY(f.main()->toolButton("ParalBut")->isCheckable());
+    QCOMPARE(f.main()->fontSizeBox()->count(), 19);
+    QCOMPARE(f.main()->fontSizeBox()->currentText(), QString("9"));
+    QCOMPARE(f.main()->statusPanel(0)->width(), 100);
+    QCOMPARE(f.main()->statusPanel(1)->width(), 63);
+    QCOMPARE(f.main()->statusPanel(2)->width(), 65);
+    QVERIFY(f.main()->statusPanel(0)->font().bold());
+    QCOMPARE(f.main()->statusPanel(0)->font().pointSize(), 10);
+    // The windows created after the main one exist and are hidden.
+    QVERIFY(f.state().findForm && f.state().findForm->isHidden());
+    QVERIFY(f.state().listForm && f.state().listForm->isHidden());
+    QVERIFY(f.state().gotoForm && f.state().gotoForm->isHidden());
+    QVERIFY(f.state().tolkovForm && f.state().tolkovForm->isHidden());
+    QVERIFY(f.state().confirm && f.state().confirm->isHidden());
+}
+
+void MainWindowTest::openingABookFromTheTree() {
+    test::ReaderFixture f;
+    const Book& john = f.state().catalogue.book(54);
+    f.openNode("Евангелие от Иоанна");
+    QCOMPARE(f.main()->windowTitle(), u8("Евангелие от Иоанна"));
+    QCOMPARE(f.panels(), (QStringList{u8("Ин."), "", "", ""}));
+    QCOMPARE(f.view()->selectionStart(), john.startOffset);
+    QCOMPARE(f.view()->selectionLength(), 0);
+    QCOMPARE(f.view()->firstVisibleLine(), f.state().text->lineOf(john.startOffset));
+    QCOMPARE(f.state().history.count(), 1);
+    QCOMPARE(f.state().history.at(1), john.startOffset);
+    int node = f.tree()->findLabel(john.fullName);
+    QCOMPARE(f.state().highlightedBookNode, node);
+    QCOMPARE(f.tree()->nodeImage(1), 0);  // Genesis gave up the highlight
+
+    // "Назад" returns to the start-up place, "Вперед" to the book again.
+    f.main()->undoClick();
+    QCOMPARE(f.view()->selectionStart(), 0);
+    QCOMPARE(f.main()->windowTitle(), u8("Бытие"));
+    f.main()->undoClick();
+    QCOMPARE(f.view()->selectionStart(), 0);
+    f.main()->redoClick();
+    QCOMPARE(f.view()->selectionStart(), john.startOffset);
+    QCOMPARE(f.state().history.count(), 1);
+}
+
+void MainWindowTest::enterOnANodeOpensIt() {
+    test::ReaderFixture f;
+    int node = f.tree()->findLabel(f.state().catalogue.book(2).fullName);
+    f.tree()->setFocus();
+    f.tree()->setCurrentItem(f.tree()->node(node));
+    QTest::keyClick(f.tree(), Qt::Key_Return);
+    QCOMPARE(f.view()->selectionStart(), f.state().catalogue.book(2).startOffset);
+    QCOMPARE(f.panel(0), u8("Исх."));
+    QCOMPARE(f.state().history.count(), 1);
+}
+
+void MainWindowTest::groupNodesOpenNothing() {
+    test::ReaderFixture f;
+    f.view()->showRange(5000, 5000);
+    f.main()->locateReference();
+    f.openNode("Ветхий Завет");
+    QCOMPARE(f.state().history.count(), 0);
+    QCOMPARE(f.view()->selectionStart(), 5000);
+    // A group other than the first records the unchanged place once more.
+    f.openNode("Дополнения");
+    QCOMPARE(f.state().history.count(), 1);
+    QCOMPARE(f.state().history.at(1), 5000);
+    QCOMPARE(f.view()->selectionStart(), 5000);
+    // A commentary label never moves the view.
+    f.openNode("Толкование на Евангелие от Матфея");
+    QCOMPARE(f.view()->selectionStart(), 5000);
+    QCOMPARE(f.state().history.count(), 1);
+}
+
+void MainWindowTest::splashGoesOnTheThirdTick() {
+    test::ReaderFixture f;
+    QVERIFY(f.main()->splashAlive());
+    QTest::qWait(1500);
+    QVERIFY(f.main()->splashAlive());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.main()->splashAlive(), 3000);
+}
+
+void MainWindowTest::minimiseCommandHidesAndRestoresToolWindows() {
+    test::ReaderFixture f;
+    QWidget* find = f.state().findForm;
+    QWidget* go = f.state().gotoForm;
+    QWidget* list = f.state().listForm;
+    find->show();
+    go->show();
+    f.main()->minimiseCommand();
+    QVERIFY(f.main()->isHidden());
+    QVERIFY(find->isHidden() && go->isHidden() && list->isHidden());
+    QCOMPARE(f.state().toolWindowMemory, (std::array<bool, 4>{false, true, true, false}));
+    f.main()->minimiseCommand();
+    QVERIFY(f.main()->isVisible());
+    QVERIFY(find->isVisible() && go->isVisible());
+    QVERIFY(list->isHidden());
+    // Closed before hiding, so it stays closed after coming back.
+    go->hide();
+    f.main()->minimiseCommand();
+    f.main()->minimiseCommand();
+    QVERIFY(go->isHidden());
+    QVERIFY(find->isVisible());
+    QCOMPARE(f.panel(0), u8("Быт."));  // relocated on showing
+}
+
+void MainWindowTest::trayMenuCaptions() {
+    test::ReaderFixture f;
+    QMenu* menu = f.main()->trayMenu();
+    QList<QAction*> actions = menu->actions();
+    QCOMPARE(actions.size(), 4);
+    emit menu->aboutToShow();
+    QCOMPARE(actions[0]->text(), u8("Свернуть"));
+    QCOMPARE(actions[0]->shortcut(), QKeySequence("Ctrl+O"));
+    QCOMPARE(actions[1]->text(), u8("О программе"));
+    QVERIFY(actions[2]->isSeparator());
+    QCOMPARE(actions[3]->text(), u8("Выйти"));
+    QCOMPARE(actions[3]->shortcut(), QKeySequence("Ctrl+Alt+X"));
+    f.main()->minimiseCommand();
+    emit menu->aboutToShow();
+    QCOMPARE(actions[0]->text(), u8("Развернуть"));
+    actions[0]->trigger();
+    QTRY_VERIFY(f.main()->isVisible());
+}
+
+void MainWindowTest::clicksAndKeysRelocate() {
+    test::ReaderFixture f;
+    const int before = f.view()->document()->characterCount();
+    // A click on the second line (chapter line "Гл.1") of Genesis.
+    QTextCursor c(f.view()->document()->findBlockByNumber(1));
+    QRect rect = f.view()->cursorRect(c);
+    QTest::mouseClick(f.view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center() + QPoint(2, 0));
+    QCOMPARE(f.panels(), (QStringList{u8("Быт."), u8("Гл.1  "), u8("Ст."), ""}));
+    QCOMPARE(f.state().clickPosition, f.view()->selectionStart());
+    QTest::keyClick(f.view(), Qt::Key_Down);
+    QCOMPARE(f.panel(2), u8("Ст.1"));
+    // Typed characters never reach the text.
+    QTest::keyClicks(f.view(), "abc");
+    QTest::keyClick(f.view(), Qt::Key_Backspace);
+    QTest::keyClick(f.view(), Qt::Key_Delete);
+    QCOMPARE(f.view()->document()->characterCount(), before);
+    QCOMPARE(f.panel(2), u8("Ст.1"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
