@@ -24,6 +24,7 @@
 #include "app/tool_windows.h"
 #include "core/content_items.h"
 #include "core/cp1251.h"
+#include "platform/global_hotkeys.h"
 
 namespace kelvora {
 namespace {
@@ -56,7 +57,10 @@ MainWindow::MainWindow(ReaderState& state, SplashScreen* splash) : state_(state)
     formCreate();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The hotkeys are released with the window.
+    hotkeys_.reset();
+}
 
 QToolButton* MainWindow::toolButton(const char* name) const { return findChild<QToolButton*>(name); }
 
@@ -369,7 +373,21 @@ void MainWindow::copySelection() { r_->copy(); }
 void MainWindow::loadSettingsAndBookmarks() {}
 void MainWindow::saveBookmarksAndSettings() {}
 void MainWindow::loadParallelIndex() {}
-void MainWindow::registerHotkeys() {}
+void MainWindow::registerHotkeys() {
+    // Registered for the whole desktop, in this order; a combination another
+    // program holds simply never arrives.
+    hotkeys_ = GlobalHotkeys::create();
+    const QKeyCombination combinations[] = {
+        Qt::ControlModifier | Qt::Key_O,
+        Qt::ControlModifier | Qt::AltModifier | Qt::Key_X,
+        Qt::ControlModifier | Qt::Key_F,
+        Qt::ControlModifier | Qt::Key_G,
+        Qt::ControlModifier | Qt::AltModifier | Qt::Key_C,
+    };
+    for (int id = 0; id < 5; ++id) hotkeys_->registerHotkey(id, combinations[id]);
+    connect(hotkeys_.get(), &GlobalHotkeys::activated, this,
+            [this](int, QKeyCombination c) { hotkey(c.keyboardModifiers(), c.key()); });
+}
 
 void MainWindow::hotkey(Qt::KeyboardModifiers modifiers, int key) {
     const bool ctrl = modifiers & Qt::ControlModifier, alt = modifiers & Qt::AltModifier;

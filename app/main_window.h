@@ -23,6 +23,7 @@ class QAction;
 namespace kelvora {
 
 class BookTree;
+class GlobalHotkeys;
 class SplashScreen;
 class TextView;
 
@@ -110,6 +111,7 @@ private:
     QMenu* popupMenu3_ = nullptr;
     QAction* n1_ = nullptr;
     bool minimising_ = false;
+    std::unique_ptr<GlobalHotkeys> hotkeys_;
 };
 
 }  // namespace kelvora

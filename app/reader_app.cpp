@@ -6,9 +6,12 @@
 #include "app/splash_screen.h"
 #include "app/tool_windows.h"
 
+// The pictures are compiled into the app library; make sure they are linked in.
+static void initImages() { Q_INIT_RESOURCE(images); }
+
 namespace kelvora {
 
-ReaderApp::ReaderApp() = default;
+ReaderApp::ReaderApp() { initImages(); }
 
 ReaderApp::~ReaderApp() {
     delete state_.confirm;

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QTextBlock>
 #include <QMenu>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolButton>
@@ -25,6 +26,7 @@ private slots:
     void minimiseCommandHidesAndRestoresToolWindows();
     void trayMenuCaptions();
     void clicksAndKeysRelocate();
+    void systemWideHotkeys();
 };
 
 void MainWindowTest::startUpState() {
@@ -194,6 +196,45 @@ void MainWindowTest::clicksAndKeysRelocate() {
     QTest::keyClick(f.view(), Qt::Key_Delete);
     QCOMPARE(f.view()->document()->characterCount(), before);
     QCOMPARE(f.panel(2), u8("Ст.1"));
+}
+
+namespace {
+
+void pressOnDesktop(const char* keys) {
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+}
+
+}  // namespace
+
+void MainWindowTest::systemWideHotkeys() {
+    test::ReaderFixture f;
+    // Another window has the focus: the keys still reach the program.
+    QWidget other;
+    other.setWindowTitle("other");
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    f.state().gotoForm->show();
+    pressOnDesktop("ctrl+o");
+    QTRY_VERIFY(f.main()->isHidden());
+    QVERIFY(f.state().gotoForm->isHidden());
+    // While hidden only Ctrl+O acts.
+    pressOnDesktop("ctrl+alt+x");
+    pressOnDesktop("ctrl+g");
+    QTest::qWait(300);
+    QVERIFY(f.main()->isHidden());
+    pressOnDesktop("ctrl+o");
+    QTRY_VERIFY(f.main()->isVisible());
+    QTRY_VERIFY(f.state().gotoForm->isVisible());
+    // With NumLock on the grab still catches the key.
+    pressOnDesktop("Num_Lock");
+    pressOnDesktop("ctrl+o");
+    QTRY_VERIFY(f.main()->isHidden());
+    pressOnDesktop("ctrl+o");
+    QTRY_VERIFY(f.main()->isVisible());
+    pressOnDesktop("Num_Lock");
+    pressOnDesktop("ctrl+alt+x");
+    QTRY_VERIFY(f.main()->isHidden());
 }
 
 QTEST_MAIN(MainWindowTest)
