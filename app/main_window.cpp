@@ -22,7 +22,6 @@
 #include "app/splash_screen.h"
 #include "app/text_view.h"
 #include "app/tool_windows.h"
-#include "core/content_items.h"
 #include "core/cp1251.h"
 #include "platform/global_hotkeys.h"
 
@@ -54,6 +53,7 @@ MainWindow::MainWindow(ReaderState& state, SplashScreen* splash) : state_(state)
     buildPanes();
     buildStatusBar();
     buildTray();
+    buildContextMenu();
     formCreate();
 }
 
@@ -301,9 +301,7 @@ void MainWindow::locateReference() {
         state_.highlightedBookNode = node;
     }
     setWindowTitle(qs(book.fullName));
-    if (!loc.onTitleLine && toolButton("ParalBut")->isChecked()) {
-        // The parallel-passage panel follows the located verse.
-    }
+    if (!loc.onTitleLine && toolButton("ParalBut")->isChecked()) parallelLookup();
 }
 
 void MainWindow::showRange(TextPosition from, TextPosition to) { r_->showRange(from, to); }
@@ -320,10 +318,7 @@ void MainWindow::tDblClick() {
     if (index <= 0) return;
     state_.selectedNodeText = t_->label(index).substr(0, 255);
     try {
-        if (const ContentItem* item = findContentItem(state_.selectedNodeText)) {
-            (void)item;  // commentaries, supplements and maps open from content libraries
-            return;
-        }
+        if (openContentLabel(state_.selectedNodeText)) return;
         BookNumber b = state_.catalogue.findByFullName(state_.selectedNodeText);
         state_.targetPosition = b ? state_.catalogue.book(b).startOffset : 0;
         readMat();
@@ -359,20 +354,6 @@ void MainWindow::redoClick() {
     }
 }
 
-void MainWindow::toolButton1Click() { findClick(); }
-void MainWindow::findClick() {}
-void MainWindow::toolButton11Click() {}
-void MainWindow::toolButton2Click() {}
-void MainWindow::toolButton4Click() {}
-void MainWindow::toolButton6Click() {}
-void MainWindow::toolButton8Click() { copySelection(); }
-void MainWindow::paralButClick() {}
-void MainWindow::toolButton3Click() {}
-void MainWindow::copySelection() { r_->copy(); }
-
-void MainWindow::loadSettingsAndBookmarks() {}
-void MainWindow::saveBookmarksAndSettings() {}
-void MainWindow::loadParallelIndex() {}
 void MainWindow::registerHotkeys() {
     // Registered for the whole desktop, in this order; a combination another
     // program holds simply never arrives.
@@ -399,9 +380,7 @@ void MainWindow::hotkey(Qt::KeyboardModifiers modifiers, int key) {
     if (ctrl && alt && key == Qt::Key_X) close();
     else if (ctrl && !alt && key == Qt::Key_F) findClick();
     else if (ctrl && !alt && key == Qt::Key_G) toolButton11Click();
-    else if (ctrl && alt && key == Qt::Key_C) {
-        // Copying the verse under the caret comes with the context menu.
-    }
+    else if (ctrl && alt && key == Qt::Key_C) copyVerseHotkey();
 }
 
 void MainWindow::minimiseCommand() {

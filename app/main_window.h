@@ -62,17 +62,33 @@ public:
 public slots:
     void undoClick();
     void redoClick();
-    void toolButton1Click();   // find
-    void toolButton11Click();  // go to verse
-    void toolButton2Click();   // previous chapter
-    void toolButton4Click();   // next chapter
-    void toolButton6Click();   // bookmarks
-    void toolButton8Click();   // copy selection
-    void paralButClick();
-    void toolButton3Click();   // about / help
-    void findClick();
     void tDblClick();
     void readMat();
+
+    // Search (main_window_search.cpp)
+    void toolButton1Click();
+    void findClick();
+    void findWordClick();  // the find dialog with the word under the caret
+
+    // Go to verse and chapter steps (main_window_goto.cpp)
+    void toolButton11Click();
+    void toolButton2Click();
+    void toolButton4Click();
+
+    // Settings and bookmarks (main_window_settings.cpp)
+    void toolButton6Click();
+    void zakladkaClick();
+    void hideZaklClick();
+
+    // Context menu and clipboard (main_window_menu.cpp)
+    void toolButton8Click();
+    void copyVerseHotkey();  // Ctrl+Alt+C
+
+    // Parallel passages (main_window_parallel.cpp)
+    void paralButClick();
+
+    // Content libraries and help (main_window_content.cpp)
+    void toolButton3Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,12 +104,18 @@ private:
     void formShow();
     void tmTimer();
     void registerHotkeys();
-    void loadSettingsAndBookmarks();
-    void saveBookmarksAndSettings();
-    void loadParallelIndex();
     void rMouseDown();
     void popupMenu3Popup();
-    void copySelection();
+    // Settings and bookmarks (main_window_settings.cpp)
+    void loadSettingsAndBookmarks();
+    void saveBookmarksAndSettings();
+    // Context menu (main_window_menu.cpp)
+    void buildContextMenu();
+    // Parallel passages (main_window_parallel.cpp)
+    void loadParallelIndex();
+    void parallelLookup();  // while the panel is on, after each locate that reached a verse
+    // Content libraries (main_window_content.cpp): true when the label opens content.
+    bool openContentLabel(const std::string& label);
 
     ReaderState& state_;
     QPointer<QWidget> splash_;
