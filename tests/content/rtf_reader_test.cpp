@@ -138,6 +138,7 @@ const std::vector<Case>& cases() {
         {"field results stay, instructions go",
          R"({\rtf1 see {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}} here})", "see link here"},
         {"binary data is skipped, braces in it included", "{\\rtf1 a{\\pict\\bin4 }}}}}b}", "ab"},
+        {"binary data longer than the input", R"({\rtf1 a\bin2147483647 x})", "a"},
         {"colour table and font size",
          R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;}\cf1 r\cf2 b\cf0 n\fs40 big\cf7 x})",
          "rbnbigx",
