@@ -17,6 +17,9 @@ if [ -z "${DISPLAY:-}" ]; then
   pids+=($!)
   export DISPLAY=$display
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  # A notification-area host, so the program's tray icon has a place.
+  trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 >/dev/null 2>&1 &
+  pids+=($!)
 fi
 export QT_QPA_PLATFORM=xcb
 cd build
