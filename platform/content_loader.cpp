@@ -130,17 +130,6 @@ std::filesystem::path programDirectory() {
     return program.parent_path();
 }
 
-std::string cannotLoadMessage(std::string_view libraryFile) {
-    std::string name(libraryFile);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) {
-        for (std::size_t i = dot + 1; i < name.size(); ++i) {
-            if (name[i] >= 'A' && name[i] <= 'Z') name[i] = static_cast<char>(name[i] - 'A' + 'a');
-        }
-    }
-    return "Невозможно загрузить " + name;
-}
-
 ContentLibraries::ContentLibraries() : directory_(programDirectory()) {}
 
 ContentLibraries::ContentLibraries(std::filesystem::path directory) : directory_(std::move(directory)) {}

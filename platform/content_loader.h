@@ -21,7 +21,8 @@ namespace kelvora::content {
 
 enum class ContentStatus {
     Ok,
-    LibraryNotLoaded,  // missing, not a loadable library, or refused: the reader gets cannotLoadMessage()
+    LibraryNotLoaded,  // missing, not a loadable library, or refused: the reader gets its message
+                       // (cannotLoadMessage of core/content_items.h)
     ExportMissing,     // no such export: nothing is shown
     NoStream,          // the export returned no stream: nothing is shown
     StreamFailed,      // reading the stream failed or it is far too long: nothing is shown
@@ -41,10 +42,6 @@ inline constexpr std::size_t kMaxContentBytes = std::size_t{64} << 20;
 
 // The directory that holds the running program (empty if it cannot be found).
 std::filesystem::path programDirectory();
-
-// "Невозможно загрузить TolkovEv.dll" for "TolkovEv.DLL": the file name with its
-// extension in lower case. UTF-8.
-std::string cannotLoadMessage(std::string_view libraryFile);
 
 class ContentLibraries {
 public:

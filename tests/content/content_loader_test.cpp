@@ -14,14 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/cp1251.h"
-#include "platform/content_items.h"
 #include "platform/content_loader.h"
 
 namespace fs = std::filesystem;
-using kelvora::content::cannotLoadMessage;
-using kelvora::content::contentItems;
-using kelvora::content::findContentItem;
 using kelvora::content::ContentLibraries;
 using kelvora::content::ContentStatus;
 using kelvora::content::MapStatus;
@@ -74,18 +69,6 @@ std::string readFile(const fs::path& path) {
 TEST(ContentLoader, ProgramDirectoryIsWhereThisTestLies) {
     EXPECT_TRUE(fs::exists(besideTest("content_loader_tests")));
     EXPECT_EQ(ContentLibraries().directory(), programDirectory());
-}
-
-TEST(ContentLoader, MessageSpellsTheExtensionInLowerCase) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"TolkovEv.DLL", "Невозможно загрузить TolkovEv.dll"},
-        {"TolkovApok.DLL", "Невозможно загрузить TolkovApok.dll"},
-        {"TolkovPavel.DLL", "Невозможно загрузить TolkovPavel.dll"},
-        {"TolkovPosl.DLL", "Невозможно загрузить TolkovPosl.dll"},
-        {"Others.DLL", "Невозможно загрузить Others.dll"},
-        {"Palestina.DLL", "Невозможно загрузить Palestina.dll"},
-    };
-    for (const auto& [file, message] : cases) EXPECT_EQ(cannotLoadMessage(file), message) << file;
 }
 
 TEST(ContentLoader, ReadsTextsFromLibrariesBesideTheProgram) {
@@ -252,48 +235,4 @@ TEST(ContentLoader, MapLibraryMissingOrWithoutShowMap) {
     ScratchDir dir;
     copyInto(dir.path(), besideTest("Others.DLL"), "Palestina.DLL");
     EXPECT_EQ(ContentLibraries(dir.path()).showMap("Palestina.DLL", "two", 1), MapStatus::ExportMissing);
-}
-
-TEST(ContentItems, LabelsMatchExactly) {
-    using kelvora::cp1251::fromUtf8;
-    ASSERT_EQ(contentItems().size(), 35u);
-    struct Case {
-        const char* label;
-        const char* library;  // null: no content item
-        const char* name = nullptr;
-        bool map = false;
-    };
-    const Case cases[] = {
-        {"Палестина времен Ветхого Завета", "Palestina.DLL", "one", true},
-        {"Палестина времен Нового Завета", "Palestina.DLL", "two", true},
-        {"Древний Восток времен Ветхого Завета", "Palestina.DLL", "three", true},
-        {"Толкование на Евангелие от Марка", "TolkovEv.DLL", "_readMark"},
-        {"Толкование на Апокалипсис о.Дартемия", "TolkovApok.DLL", "_readDart"},
-        {"Родословие Иисуса, последовательность евангельских событий и др.", "TolkovPosl.DLL", "_readPril"},
-        {"Указатель Евангельских и Апостольских чтений на каждый день года", "Others.DLL", "_readChteniya"},
-        {"Толкование на 2-е послание к Фессалоникийцам", "TolkovPavel.DLL", "_read2Fessalon"},
-        {"Толкование на послание к Евреям", "TolkovPavel.DLL", "_readEvr"},
-        {"Толкование на Евангелие от Марка ", nullptr},  // an extra blank
-        {" Толкование на Евангелие от Марка", nullptr},
-        {"толкование на Евангелие от Марка", nullptr},  // another letter case
-        {"Толкование на послание к Филимону", nullptr},  // Philemon has no commentary
-        {"Бытие", nullptr},
-        {"Дополнения", nullptr},
-        {"", nullptr},
-    };
-    for (const auto& c : cases) {
-        const auto* item = findContentItem(fromUtf8(c.label));
-        if (!c.library) {
-            EXPECT_EQ(item, nullptr) << c.label;
-            continue;
-        }
-        ASSERT_NE(item, nullptr) << c.label;
-        EXPECT_EQ(item->library, c.library) << c.label;
-        EXPECT_EQ(item->name, c.name) << c.label;
-        EXPECT_EQ(item->map, c.map) << c.label;
-    }
-    // Every library in the table has its message.
-    for (const auto& item : contentItems()) {
-        EXPECT_TRUE(cannotLoadMessage(item.library).ends_with(".dll")) << item.library;
-    }
 }
