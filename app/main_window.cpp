@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/book_tree.h"
+#include "app/bookmark_strip.h"
 #include "app/images.h"
 #include "app/splash_screen.h"
 #include "app/text_view.h"
@@ -147,7 +148,7 @@ void MainWindow::buildPanes() {
     right->setSpacing(0);
     r_ = new TextView(panel1);
     right->addWidget(r_, 1);
-    zakl_ = new QTabBar(panel1);
+    zakl_ = new BookmarkStrip(panel1);
     zakl_->setObjectName("Zakl");
     zakl_->setFixedHeight(24);
     zakl_->setShape(QTabBar::RoundedSouth);
@@ -247,7 +248,7 @@ void MainWindow::formCreate() {
     for (QLabel* label : panels_) label->setFont(sbFont);
     loadParallelIndex();
     registerHotkeys();
-    TextPosition caret = 0;  // the settings file may give the caret of the last run
+    const TextPosition caret = startCaret_;  // the caret of the last run, from the settings file
     r_->showRange(caret, caret);
     state_.history.reset(caret);
 

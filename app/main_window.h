@@ -8,7 +8,10 @@
 #include <memory>
 
 #include "app/reader_state.h"
+#include "core/bookmarks.h"
+#include "core/settings_file.h"
 
+class QColorDialog;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -23,6 +26,7 @@ class QAction;
 namespace kelvora {
 
 class BookTree;
+class BookmarkStrip;
 class GlobalHotkeys;
 class SplashScreen;
 class TextView;
@@ -44,6 +48,11 @@ public:
     QMenu* trayMenu() const { return popupMenu3_; }
     QLabel* statusPanel(int i) const { return panels_[static_cast<size_t>(i)]; }
     bool splashAlive() const { return splash_ != nullptr; }
+    // Bookmarks (main_window_settings.cpp): the caption the context menu's
+    // HideZakl item shows now ("Скрыть закладки" while the strip is shown,
+    // else "Показать закладки"), and the bookmarks in tab order.
+    QString hideZaklCaption() const;
+    const BookmarkTable& bookmarks() const { return bookmarks_; }
 
     // Reads the caret place from the view and shows it: status bar, caption,
     // tree highlight, and the parallel list while its panel is on.
@@ -76,9 +85,14 @@ public slots:
     void toolButton4Click();
 
     // Settings and bookmarks (main_window_settings.cpp)
-    void toolButton6Click();
-    void zakladkaClick();
-    void hideZaklClick();
+    void toolButton6Click();  // the same as the context menu's HideZakl
+    void zakladkaClick();     // sets a bookmark at ClickPosition
+    void hideZaklClick();     // shows or hides the bookmark strip
+    void fontSizeChange();    // applies the size box's size to the whole text
+    void n3Click();           // "Цвет фона"
+    void n10Click();          // "Цвет шрифта"
+    void zaklChange();        // the user chose another bookmark tab
+    void delZaklClick();      // deletes the bookmark of the selected tab
 
     // Context menu and clipboard (main_window_menu.cpp)
     void toolButton8Click();
@@ -109,6 +123,20 @@ private:
     // Settings and bookmarks (main_window_settings.cpp)
     void loadSettingsAndBookmarks();
     void saveBookmarksAndSettings();
+    void buildSettingsControls();
+    void applyBackColor(ColorValue value);
+    void putCaretAtStart();
+    bool runColorDialog();
+    void zaklMouseDown(Qt::MouseButton button);
+    void jumpToBookmark();
+    BookmarkStrip* strip() const;
+    BookmarkTable bookmarks_;
+    SettingsRecord settings_;                  // as read, and as last written
+    ColorValue backColor_ = kDesignedBackColor;  // the colour value the views' background shows
+    int appliedTextSize_ = kDesignedTextSize;
+    TextPosition startCaret_ = 0;              // the caret of the last run, shown at start-up
+    QColorDialog* cd_ = nullptr;
+    QMenu* popupMenu2_ = nullptr;
     // Context menu (main_window_menu.cpp)
     void buildContextMenu();
     // Parallel passages (main_window_parallel.cpp)
