@@ -26,6 +26,7 @@ class QAction;
 namespace kelvora {
 
 class BookTree;
+class ContextMenu;
 class BookmarkStrip;
 class GlobalHotkeys;
 class SplashScreen;
@@ -46,6 +47,7 @@ public:
     QComboBox* fontSizeBox() const { return fontSize_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
     QMenu* trayMenu() const { return popupMenu3_; }
+    ContextMenu* contextMenu() const { return popupMenu1_; }  // the text view's menu
     QLabel* statusPanel(int i) const { return panels_[static_cast<size_t>(i)]; }
     bool splashAlive() const { return splash_ != nullptr; }
     // Bookmarks (main_window_settings.cpp): the caption the context menu's
@@ -97,6 +99,9 @@ public slots:
     // Context menu and clipboard (main_window_menu.cpp)
     void toolButton8Click();
     void copyVerseHotkey();  // Ctrl+Alt+C
+    void popupMenu1Popup();  // prepares the text view's menu for the caret
+    void copyClick();        // the view's selection to the clipboard
+    void n11Click();         // the prepared verse with its reference to the clipboard
 
     // Parallel passages (main_window_parallel.cpp)
     void paralButClick();
@@ -139,6 +144,7 @@ private:
     QMenu* popupMenu2_ = nullptr;
     // Context menu (main_window_menu.cpp)
     void buildContextMenu();
+    void showContextMenu(const QPoint& globalPos);
     // Parallel passages (main_window_parallel.cpp)
     void loadParallelIndex();
     void parallelLookup();  // while the panel is on, after each locate that reached a verse
@@ -160,6 +166,7 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* popupMenu3_ = nullptr;
     QAction* n1_ = nullptr;
+    ContextMenu* popupMenu1_ = nullptr;
     bool minimising_ = false;
     std::unique_ptr<GlobalHotkeys> hotkeys_;
 };

@@ -34,6 +34,7 @@ struct ReaderState {
     std::string selectedNodeText;     // label of the tree node last opened (Windows-1251)
     TextPosition targetPosition = 0;  // start of the book being opened
     std::uint32_t textColor = 0;      // font colour value of the scripture text (0x00BBGGRR)
+    std::string wordAtCaret;          // word the view's context menu last offered to the find dialog (Windows-1251)
 
     // Tool windows visible when the main window last hid: list, find, goto, commentary.
     std::array<bool, 4> toolWindowMemory{};

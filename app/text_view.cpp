@@ -106,8 +106,16 @@ void TextView::formatRange(TextPosition from, TextPosition length, const QTextCh
 int TextView::firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
 void TextView::keyPressEvent(QKeyEvent* event) {
-    // Typed characters never reach the text; navigation keys move the caret.
-    QPlainTextEdit::keyPressEvent(event);
+    // Typed characters never reach the text, nor do they page the view as a
+    // blank would: they are swallowed here. Navigation and command keys
+    // (arrows, pages, Home/End, Ctrl+C, Ctrl+A) go to the view and move the caret.
+    const QString typed = event->text();
+    const bool character = !typed.isEmpty() && typed.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (character)
+        event->accept();
+    else
+        QPlainTextEdit::keyPressEvent(event);
     emit keyDown(event);
 }
 
