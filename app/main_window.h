@@ -82,9 +82,13 @@ public slots:
     void findWordClick();  // the find dialog with the word under the caret
 
     // Go to verse and chapter steps (main_window_goto.cpp)
-    void toolButton11Click();
-    void toolButton2Click();
-    void toolButton4Click();
+    void toolButton11Click();  // shows the go-to dialog; also Ctrl+G and the context menu
+    void toolButton2Click();   // "предыдущая глава"
+    void toolButton4Click();   // "следующая глава"
+    // Finds the chapter key from startPos and the verse key within that
+    // chapter, shows the place, locates and records it. A chapter key that
+    // is not found leaves everything as it was.
+    void goToChapterVerse(const std::string& chapterKey, const std::string& verseKey, TextPosition startPos);
 
     // Settings and bookmarks (main_window_settings.cpp)
     void toolButton6Click();  // the same as the context menu's HideZakl
