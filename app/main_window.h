@@ -154,6 +154,13 @@ private:
     void parallelLookup();  // while the panel is on, after each locate that reached a verse
     // Content libraries (main_window_content.cpp): true when the label opens content.
     bool openContentLabel(const std::string& label);
+    // Reads a commentary or supplement from its library into the commentary
+    // window; a library that cannot be loaded shows its message.
+    void openContentItem(const std::string& library, const std::string& exportName);
+    // Lets the map library show a map, owned by this window.
+    void showMapItem(const std::string& mapName);
+    // Opens Kelvora.hlp of the working directory with the desktop's program for it.
+    void openHelpFile();
 
     ReaderState& state_;
     QPointer<QWidget> splash_;

@@ -4,6 +4,7 @@
 // ReaderApp and handed to each window.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/catalogue.h"
@@ -11,6 +12,7 @@
 #include "core/locator.h"
 #include "core/scripture_text.h"
 
+class QString;
 class QWidget;
 
 namespace kelvora {
@@ -35,6 +37,10 @@ struct ReaderState {
     TextPosition targetPosition = 0;  // start of the book being opened
     std::uint32_t textColor = 0;      // font colour value of the scripture text (0x00BBGGRR)
     std::string wordAtCaret;          // word the view's context menu last offered to the find dialog (Windows-1251)
+
+    // Opens a document with the desktop's program for it (the help file);
+    // empty: the desktop's opener. Tests put a stand-in here.
+    std::function<void(const QString& absolutePath)> openDocument;
 
     // Tool windows visible when the main window last hid: list, find, goto, commentary.
     std::array<bool, 4> toolWindowMemory{};

@@ -14,6 +14,9 @@ struct ContentItem {
     bool isMap = false;
 };
 
+// The library that shows the maps.
+inline constexpr std::string_view kMapLibrary = "Palestina.DLL";
+
 const std::vector<ContentItem>& contentItems();
 
 // The item whose label equals the text exactly, or nullptr.

@@ -11,6 +11,7 @@
 
 #include "app/tool_windows.h"
 #include "app_fixture.h"
+#include "message_boxes.h"
 
 using namespace kelvora;
 using kelvora::test::u8;
@@ -122,8 +123,11 @@ void MainWindowTest::groupNodesOpenNothing() {
     QCOMPARE(f.state().history.count(), 1);
     QCOMPARE(f.state().history.at(1), 5000);
     QCOMPARE(f.view()->selectionStart(), 5000);
-    // A commentary label never moves the view.
+    // A commentary label never moves the view. No content library lies beside
+    // this test program: the label only reports that its library is missing.
+    test::MessageBoxes boxes;
     f.openNode("Толкование на Евангелие от Матфея");
+    QCOMPARE(boxes.take(), QStringList{u8("Невозможно загрузить TolkovEv.dll")});
     QCOMPARE(f.view()->selectionStart(), 5000);
     QCOMPARE(f.state().history.count(), 1);
 }
