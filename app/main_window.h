@@ -135,6 +135,7 @@ private:
     void buildSettingsControls();
     void applyBackColor(ColorValue value);
     void putCaretAtStart();
+    void scrollLineToTop(int line);
     bool runColorDialog();
     void zaklMouseDown(Qt::MouseButton button);
     void jumpToBookmark();

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
 
@@ -35,16 +36,20 @@ const char* const kCannotWriteSettings = "Не удается записать �
 
 // The size box takes no typing: typed characters are swallowed, so the size
 // changes only by choosing from the list (the arrow keys still walk it). A
-// press on its edit field opens the list, as a press on the arrow does.
+// click on its edit field opens the list, as a press on the arrow does.
 class FontSizeKeyPress : public QObject {
 public:
     explicit FontSizeKeyPress(QComboBox* box) : QObject(box), box_(box) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress && watched == box_->lineEdit() &&
+        // The list opens on the release: opened on the press, it would take
+        // the release for a choice of the item that lies under the pointer.
+        const bool press = event->type() == QEvent::MouseButtonPress ||
+                           event->type() == QEvent::MouseButtonDblClick;
+        if ((press || event->type() == QEvent::MouseButtonRelease) && watched == box_->lineEdit() &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            box_->showPopup();
+            if (!press) box_->showPopup();
             return true;
         }
         if (event->type() == QEvent::KeyPress) {
@@ -134,16 +139,21 @@ void MainWindow::applyBackColor(ColorValue value) {
 void MainWindow::putCaretAtStart() {
     // The caret goes to the start of the text; the view stays where the
     // reader was, so that the place being read remains in sight.
-    QScrollBar* bar = r_->verticalScrollBar();
-    const int scroll = bar->value();
+    const int topLine = r_->firstVisibleLine();
     r_->select(0, 0);
-    bar->setValue(scroll);
+    scrollLineToTop(topLine);
+}
+
+void MainWindow::scrollLineToTop(int line) {
+    // The scroll bar counts the wrapped lines of the blocks laid out so far.
+    r_->verticalScrollBar()->setValue(r_->document()->findBlockByNumber(line).firstLineNumber());
 }
 
 void MainWindow::fontSizeChange() {
     const int size = sizeBoxValue(fontSize_);
     if (size == 0) return;  // no size to apply
     const bool viewHadFocus = r_->hasFocus();
+    const int topLine = r_->firstVisibleLine();
     r_->hide();
     panels_[3]->setText(QString::fromUtf8(kFormatting));
     panels_[3]->repaint();
@@ -154,6 +164,8 @@ void MainWindow::fontSizeChange() {
     appliedTextSize_ = size;
     r_->show();
     if (viewHadFocus) r_->setFocus();
+    // The line that was at the top stays there in the new size.
+    scrollLineToTop(topLine);
     putCaretAtStart();
     r_->repaint();
     panels_[3]->clear();

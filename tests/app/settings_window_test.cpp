@@ -197,6 +197,7 @@ void SettingsWindowTest::fontSizeFromTheList() {
     test::ReaderFixture f;
     clickAt(f, john3v16);
     const QStringList panelsBefore = f.panels();
+    const int topLine = f.view()->firstVisibleLine();
     // What the message panel shows each time it is painted.
     struct PaintWatcher : QObject {
         QStringList seen;
@@ -223,6 +224,7 @@ void SettingsWindowTest::fontSizeFromTheList() {
     QVERIFY(f.view()->isVisible());
     QCOMPARE(f.view()->selectionStart(), 0);
     QCOMPARE(f.view()->selectionLength(), 0);
+    QCOMPARE(f.view()->firstVisibleLine(), topLine);  // the reader's page stays in sight
     // The reference panels are not recomputed.
     QCOMPARE(f.panels().mid(0, 3), panelsBefore.mid(0, 3));
 
@@ -271,7 +273,9 @@ void SettingsWindowTest::colourCommands() {
 
     // "Цвет шрифта": the whole text, the tree and the list; caret at 0.
     const QColor ink(200, 0, 0);
+    const int topLine = f.view()->firstVisibleLine();
     runColourCommand(f, "N10", ink);
+    QCOMPARE(f.view()->firstVisibleLine(), topLine);
     QCOMPARE(textColour(f.view()), ink);
     QCOMPARE(textColour(f.tree()), ink);
     QCOMPARE(textColour(f.main()->parallelList()), ink);
