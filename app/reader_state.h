@@ -36,6 +36,12 @@ struct ReaderState {
     std::string selectedNodeText;     // label of the tree node last opened (Windows-1251)
     TextPosition targetPosition = 0;  // start of the book being opened
     std::uint32_t textColor = 0;      // font colour value of the scripture text (0x00BBGGRR)
+
+    // Search: the occurrence last shown from the found-words list, which the
+    // next choice in the list returns to the normal look, whatever searches
+    // came in between. Both 0 until one has been shown.
+    TextPosition highlightPosition = 0;
+    TextPosition highlightLength = 0;
     std::string wordAtCaret;          // word the view's context menu last offered to the find dialog (Windows-1251)
 
     // Opens a document with the desktop's program for it (the help file);
