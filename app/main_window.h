@@ -108,7 +108,14 @@ public slots:
     void n11Click();         // the prepared verse with its reference to the clipboard
 
     // Parallel passages (main_window_parallel.cpp)
+    // Makes the panel follow ParalBut's checked state: shown (with the view's
+    // background) while checked, hidden otherwise; then locates, which fills
+    // the list while the panel is on. A click on ParalBut checks or unchecks
+    // it first; code that switches the panel sets the checked state and calls
+    // this.
     void paralButClick();
+    // Shows the passage of the selected item of Prl and records the place.
+    void prlClick();
 
     // Content libraries and help (main_window_content.cpp)
     void toolButton3Click();
@@ -153,6 +160,9 @@ private:
     // Parallel passages (main_window_parallel.cpp)
     void loadParallelIndex();
     void parallelLookup();  // while the panel is on, after each locate that reached a verse
+    // Shows the passage of item index (-1: the first) without relocating.
+    void parallelJump(int index);
+    bool fillingParallelList_ = false;
     // Content libraries (main_window_content.cpp): true when the label opens content.
     bool openContentLabel(const std::string& label);
     // Reads a commentary or supplement from its library into the commentary

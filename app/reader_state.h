@@ -10,6 +10,7 @@
 #include "core/catalogue.h"
 #include "core/history.h"
 #include "core/locator.h"
+#include "core/parallel_index.h"
 #include "core/scripture_text.h"
 
 class QString;
@@ -43,6 +44,11 @@ struct ReaderState {
     TextPosition highlightPosition = 0;
     TextPosition highlightLength = 0;
     std::string wordAtCaret;          // word the view's context menu last offered to the find dialog (Windows-1251)
+
+    // Parallel passages: the index (none until start-up loads it, so lookups
+    // find nothing) and the items of the panel with their targets.
+    const ParallelIndex* parallelIndex = nullptr;
+    ParallelList parallelList;
 
     // Opens a document with the desktop's program for it (the help file);
     // empty: the desktop's opener. Tests put a stand-in here.
