@@ -73,6 +73,12 @@ CommentaryWindow::CommentaryWindow(ReaderState& state, QWidget* parent) : QWidge
     tolR_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tolR_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { popupMenu1_->popup(tolR_->viewport()->mapToGlobal(pos)); });
+
+    // The find dialog is created before this window: it searches this text
+    // while this window is shown and not minimised.
+    if (state_.findForm)
+        state_.findForm->setCommentarySearch(
+            [this](const QString& text, TextPosition start) { return findText(text, start); });
 }
 
 void CommentaryWindow::readTolk(std::string_view bytes) {
