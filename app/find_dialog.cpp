@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -15,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/not_found_prompt.h"
 #include "app/russian_keyboard.h"
+#include "app/settings_ui.h"
 #include "app/text_view.h"
 #include "core/cp1251.h"
 
@@ -216,12 +216,7 @@ void FindDialog::find() {
     }
     list->setResults(std::move(result.matches), result.matchLength);
     list->setWindowTitle(qs(result.caption));
-    if (result.limitReached) {
-        QMessageBox box(QMessageBox::Warning, qs(searchLimitCaption()), qs(searchLimitMessage()), QMessageBox::Ok,
-                        this);
-        box.setObjectName("SearchLimitMessage");
-        box.exec();
-    }
+    if (result.limitReached) showPlainMessage(this, qs(searchLimitMessage()));
 }
 
 void FindDialog::findPril() {

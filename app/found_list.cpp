@@ -8,20 +8,10 @@
 #include <QVBoxLayout>
 
 #include "app/main_window.h"
+#include "app/settings_ui.h"
 #include "app/text_view.h"
 
 namespace kelvora {
-namespace {
-
-// A colour value of the settings (0x00BBGGRR, or 0x80000000 + n for a
-// system colour) as the view draws it.
-QColor viewColour(std::uint32_t value, const QWidget* view) {
-    if (value & 0xff000000u) return view->palette().color(QPalette::Text);
-    return QColor(static_cast<int>(value & 0xff), static_cast<int>((value >> 8) & 0xff),
-                  static_cast<int>((value >> 16) & 0xff));
-}
-
-}  // namespace
 
 int FoundListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(matches_.size());
@@ -135,7 +125,7 @@ void FoundList::lbClick() {
         QTextCharFormat normal;
         normal.setFontWeight(QFont::Bold);
         normal.setFontUnderline(false);
-        normal.setForeground(viewColour(state_.textColor, r));
+        normal.setForeground(colorFromValue(state_.textColor));
         r->formatRange(state_.highlightPosition, state_.highlightLength, normal);
     }
 
