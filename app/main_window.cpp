@@ -288,7 +288,8 @@ void MainWindow::showMaximisedOnScreen() {
 }
 
 void MainWindow::locateReference() {
-    const ScriptureText& text = *state_.text;
+    // Before start-up has loaded the text the view is empty: book 1 is located.
+    const ScriptureText& text = r_->text();
     Location loc = kelvora::locateReference(text, state_.catalogue, r_->selectionStart(), state_.locator);
     for (int i = 0; i < 3; ++i) panels_[static_cast<size_t>(i)]->setText(qs(loc.panels[static_cast<size_t>(i)]));
     if (!loc.onTitleLine) panels_[3]->clear();
