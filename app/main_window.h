@@ -26,8 +26,8 @@ class QAction;
 namespace kelvora {
 
 class BookTree;
-class ContextMenu;
 class BookmarkStrip;
+class ContextMenu;
 class GlobalHotkeys;
 class SplashScreen;
 class TextView;
