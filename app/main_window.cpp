@@ -291,18 +291,25 @@ void MainWindow::locateReference() {
     // Before start-up has loaded the text the view is empty: book 1 is located.
     const ScriptureText& text = r_->text();
     Location loc = kelvora::locateReference(text, state_.catalogue, r_->selectionStart(), state_.locator);
-    for (int i = 0; i < 3; ++i) panels_[static_cast<size_t>(i)]->setText(qs(loc.panels[static_cast<size_t>(i)]));
-    if (!loc.onTitleLine) panels_[3]->clear();
+    // This runs on every key and click: touch a widget only when what it
+    // shows changes.
+    auto show = [](QLabel* label, const QString& text) {
+        if (label->text() != text) label->setText(text);
+    };
+    for (size_t i = 0; i < 3; ++i) show(panels_[i], qs(loc.panels[i]));
+    if (!loc.onTitleLine) show(panels_[3], QString());
 
     const Book& book = state_.catalogue.book(loc.book);
-    if (state_.highlightedBookNode != 0) t_->setNodeImage(state_.highlightedBookNode, 0);
-    int node = t_->findLabel(book.fullName);
+    const int node = t_->findLabel(book.fullName);
+    if (state_.highlightedBookNode != 0 && state_.highlightedBookNode != node)
+        t_->setNodeImage(state_.highlightedBookNode, 0);
     if (node >= 0) {
-        t_->selectNode(node);
-        t_->setNodeImage(node, 1);
+        if (t_->currentItem() != t_->node(node)) t_->selectNode(node);
+        if (t_->nodeImage(node) != 1) t_->setNodeImage(node, 1);
         state_.highlightedBookNode = node;
     }
-    setWindowTitle(qs(book.fullName));
+    const QString caption = qs(book.fullName);
+    if (windowTitle() != caption) setWindowTitle(caption);
     if (!loc.onTitleLine && toolButton("ParalBut")->isChecked()) parallelLookup();
 }
 

@@ -1,6 +1,8 @@
 #include "app/reader_app.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "app/main_window.h"
 #include "app/splash_screen.h"
@@ -23,6 +25,13 @@ ReaderApp::~ReaderApp() {
 }
 
 void ReaderApp::start() {
+    // Qt's own dialogs and buttons (the colour dialog, "OK") speak Russian too.
+    static QTranslator* translator = nullptr;
+    if (!translator) {
+        translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(translator);
+    }
     auto* splash = new SplashScreen;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->show();

@@ -78,18 +78,35 @@ void BM_StartToFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LocateOnClick(benchmark::State& state) {
+    // Real clicks on the lines of the page on show (John 3), each followed
+    // by the view's own caret move and the locate of the press handler.
     std::unique_ptr<ReaderApp> app;
     startAndPaint(app);
     MainWindow* main = app->mainWindow();
-    const TextPosition size = main->view()->text().size();
+    TextView* view = main->view();
+    const TextPosition john = main->state().catalogue.book(54).startOffset;
+    view->showRange(john, john);
+    QApplication::processEvents();
+    const int height = view->viewport()->height();
     int i = 0;
     for (auto _ : state) {
-        TextPosition p = static_cast<TextPosition>((static_cast<int64_t>(size) * (i++ % 997)) / 997);
-        main->view()->select(p, p);
-        main->locateReference();
+        QPoint at(60 + (i * 37) % 300, 5 + (i * 53) % (height - 10));
+        ++i;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
 }
 BENCHMARK(BM_LocateOnClick)->Unit(benchmark::kMicrosecond);
+
+// The locate alone, the caret staying where it is.
+void BM_LocateOnly(benchmark::State& state) {
+    std::unique_ptr<ReaderApp> app;
+    startAndPaint(app);
+    MainWindow* main = app->mainWindow();
+    const TextPosition john = main->state().catalogue.book(54).startOffset;
+    main->view()->showRange(john + 200, john + 200);
+    for (auto _ : state) main->locateReference();
+}
+BENCHMARK(BM_LocateOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip trayer x11-utils xauth
   clang libclang-rt-14-dev
-  fonts-dejavu-core
+  fonts-dejavu-core qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do
