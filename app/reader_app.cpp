@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
 
 #include "app/main_window.h"
@@ -49,6 +50,10 @@ void ReaderApp::start() {
     state_.confirm = new NotFoundPrompt(state_);
 
     state_.mainForm->showMaximisedOnScreen();
+    // Keep the splash above the main window until its time is up, also
+    // where no window manager honours "stay on top".
+    QPointer<SplashScreen> keep(splash);
+    if (keep) keep->raise();
 }
 
 }  // namespace kelvora

@@ -1,5 +1,6 @@
 #include "app/splash_screen.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,6 +35,10 @@ SplashScreen::SplashScreen(QWidget* parent)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(15);
     font.setBold(true);
+    // Narrowed a little so the whole caption fits the 176-pixel window.
+    const QString caption = panel->text();
+    for (int stretch = 100; stretch > 70 && QFontMetrics(font).horizontalAdvance(caption) > 166; stretch -= 4)
+        font.setStretch(stretch - 4);
     panel->setFont(font);
     panel->setStyleSheet(QStringLiteral("color: blue;"));
     layout->addWidget(panel);
