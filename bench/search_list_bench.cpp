@@ -14,24 +14,13 @@
 #include "app/reader_app.h"
 #include "core/cp1251.h"
 #include "core/search_scan.h"
+#include "paint_watcher.h"
 
 using namespace kelvora;
 
 namespace {
 
-class PaintWatcher : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
 
-// Runs the event loop until the widget has painted.
-void waitForPaint(const PaintWatcher& watcher) {
-    while (!watcher.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 const std::vector<SearchMatch>& fullResult() {
     static const std::vector<SearchMatch> matches =
@@ -45,17 +34,15 @@ void BM_FillAndShowFullList(benchmark::State& state) {
     const std::vector<SearchMatch>& matches = fullResult();
     for (auto _ : state) {
         std::vector<SearchMatch> copy = matches;  // the search hands its result over by move
-        PaintWatcher watcher;
-        list.list()->viewport()->installEventFilter(&watcher);
+        PaintWatcher watcher(list.list()->viewport());
         QElapsedTimer timer;
         timer.start();
         list.clear();
         list.setResults(std::move(copy), 2);
         list.setWindowTitle(QString::fromUtf8("32737 совпадений"));
         list.show();
-        waitForPaint(watcher);
+        watcher.wait();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        list.list()->viewport()->removeEventFilter(&watcher);
         list.hide();
         QApplication::processEvents();
     }
@@ -71,15 +58,13 @@ void BM_ScrollFullListToEnd(benchmark::State& state) {
     QApplication::processEvents();
     bool atEnd = false;
     for (auto _ : state) {
-        PaintWatcher watcher;
-        list.list()->viewport()->installEventFilter(&watcher);
+        PaintWatcher watcher(list.list()->viewport());
         QElapsedTimer timer;
         timer.start();
         if (atEnd) list.list()->scrollToTop();
         else list.list()->scrollToBottom();
-        waitForPaint(watcher);
+        watcher.wait();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        list.list()->viewport()->removeEventFilter(&watcher);
         atEnd = !atEnd;
     }
 }
@@ -98,14 +83,12 @@ void BM_PressFindUpToListPaint(benchmark::State& state) {
     for (auto _ : state) {
         list->hide();
         QApplication::processEvents();
-        PaintWatcher watcher;
-        list->list()->viewport()->installEventFilter(&watcher);
+        PaintWatcher watcher(list->list()->viewport());
         QElapsedTimer timer;
         timer.start();
         b1->click();
-        waitForPaint(watcher);
+        watcher.wait();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        list->list()->viewport()->removeEventFilter(&watcher);
     }
     state.counters["entries"] = static_cast<double>(list->count());
 }

@@ -13,28 +13,17 @@
 #include "app/main_window.h"
 #include "app/reader_app.h"
 #include "app/text_view.h"
+#include "paint_watcher.h"
 
 using namespace kelvora;
 
 namespace {
 
-class PaintWatcher : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
 
 std::unique_ptr<ReaderApp> startReader() {
     auto app = std::make_unique<ReaderApp>();
     app->start();
-    PaintWatcher watcher;
-    QWidget* viewport = app->mainWindow()->view()->viewport();
-    viewport->installEventFilter(&watcher);
-    while (!watcher.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    viewport->removeEventFilter(&watcher);
+    PaintWatcher(app->mainWindow()->view()->viewport()).wait();
     QApplication::processEvents();
     return app;
 }
@@ -46,23 +35,21 @@ void BM_FontSizeChangeUntilPainted(benchmark::State& state) {
     QComboBox* box = main->fontSizeBox();
     QWidget* viewport = main->view()->viewport();
     main->view()->select(2000000, 2000000);  // somewhere in the middle of the text
-    PaintWatcher watcher;
-    viewport->installEventFilter(&watcher);
+    PaintWatcher watcher(viewport);
     int step = 0;
     for (auto _ : state) {
         const int size = 9 + std::abs((step++ % 34) - 17);
         QElapsedTimer timer;
         timer.start();
-        watcher.painted = false;
+        watcher.reset();
         box->setCurrentIndex(box->findText(QString::number(size)));
         main->fontSizeChange();
-        while (!watcher.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        watcher.wait();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         state.PauseTiming();
         QApplication::processEvents();  // whatever the change left queued
         state.ResumeTiming();
     }
-    viewport->removeEventFilter(&watcher);
 }
 BENCHMARK(BM_FontSizeChangeUntilPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/reader_app.h"
 #include "app/text_view.h"
+#include "paint_watcher.h"
 
 using namespace kelvora;
 
@@ -43,25 +44,14 @@ double residentMiB() {
     return kb / 1024.0;
 }
 
-class PaintWatcher : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
 
 // Start-up up to the first paint of the text view.
 double startAndPaint(std::unique_ptr<ReaderApp>& app) {
     QElapsedTimer timer;
     timer.start();
     app = std::make_unique<ReaderApp>();
-    PaintWatcher watcher;
     app->start();
-    app->mainWindow()->view()->viewport()->installEventFilter(&watcher);
-    while (!watcher.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    app->mainWindow()->view()->viewport()->removeEventFilter(&watcher);
+    PaintWatcher(app->mainWindow()->view()->viewport()).wait();
     return timer.nsecsElapsed() / 1e9;
 }
 
