@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "core/goto_keys.h"
 #include "test_text.h"
 
 namespace kelvora {
@@ -118,12 +119,12 @@ TEST(ScriptureText, ChapterAndVerseKeysFindTheirLines) {
     std::string_view bytes = t.bytes();
     for (const Book& b : cat.books()) {
         for (int c = 1; c <= b.chapterCount; ++c) {
-            size_t p = bytes.find("." + std::to_string(c), static_cast<size_t>(b.startOffset));
+            size_t p = bytes.find(chapterKey(c), static_cast<size_t>(b.startOffset));
             ASSERT_NE(p, std::string_view::npos);
             TextPosition chapterStart = test::chapterLine(b.number, c);
             ASSERT_EQ(static_cast<TextPosition>(p), chapterStart + 2) << b.number << ":" << c;
             for (int v = 1; v <= cat.verseCount(b.number, c); ++v) {
-                size_t q = bytes.find("\t" + std::to_string(v), p);
+                size_t q = bytes.find(verseKey(v), p);
                 ASSERT_EQ(static_cast<TextPosition>(q), test::verseLine(b.number, c, v)) << b.number << ":" << c << ":" << v;
             }
         }

@@ -19,7 +19,8 @@ inline const BookCatalogue& catalogue() { return BookCatalogue::instance(); }
 // Position of the chapter line of chapter c of book b, by walking its lines.
 inline TextPosition chapterLine(BookNumber b, int c) {
     const ScriptureText& t = text();
-    std::string mark = w(b == 22 ? "Пс." : "Гл.") + std::to_string(c);
+    std::string mark = w(b == 22 ? "Пс." : "Гл.");
+    mark += std::to_string(c);
     for (int n = t.lineOf(catalogue().book(b).startOffset) + 1; n < t.lineCount(); ++n) {
         std::string_view line = t.line(n);
         if (line.substr(0, mark.size()) == mark && cp1251::trim(line.substr(mark.size())).empty())
@@ -31,7 +32,9 @@ inline TextPosition chapterLine(BookNumber b, int c) {
 // Position of the first TAB of verse v of chapter c of book b.
 inline TextPosition verseLine(BookNumber b, int c, int v) {
     const ScriptureText& t = text();
-    std::string head = "\t" + std::to_string(v) + "\t";
+    std::string head(1, '\t');
+    head += std::to_string(v);
+    head += '\t';
     for (int n = t.lineOf(chapterLine(b, c)) + 1; n < t.lineCount(); ++n) {
         std::string_view line = t.line(n);
         if (line.substr(0, head.size()) == head) return t.lineStart(n);
