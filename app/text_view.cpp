@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QScrollBar>
+#include <array>
 #include <QTextBlock>
 
 #include "core/cp1251.h"
@@ -16,24 +17,39 @@ const ScriptureText& emptyText() {
 
 }  // namespace
 
+namespace {
+
+// Unicode of every Windows-1251 byte, for the conversions of whole texts.
+const std::array<char16_t, 256>& unicodeTable() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = static_cast<char16_t>(cp1251::toUnicode(static_cast<unsigned char>(b)));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
 QString viewStringFromText(std::string_view s) {
+    const std::array<char16_t, 256>& table = unicodeTable();
     QString out(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
-    QChar* d = out.data();
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
     qsizetype n = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-        d[n++] = QChar(static_cast<char16_t>(cp1251::toUnicode(c)));
+        d[n++] = table[c];
     }
     out.truncate(n);
     return out;
 }
 
 QString qs(std::string_view s) {
+    const std::array<char16_t, 256>& table = unicodeTable();
     QString out(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
-    QChar* d = out.data();
-    for (size_t i = 0; i < s.size(); ++i)
-        d[i] = QChar(static_cast<char16_t>(cp1251::toUnicode(static_cast<unsigned char>(s[i]))));
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    for (size_t i = 0; i < s.size(); ++i) d[i] = table[static_cast<unsigned char>(s[i])];
     return out;
 }
 
