@@ -22,5 +22,7 @@ if [ -z "${DISPLAY:-}" ]; then
   pids+=($!)
 fi
 export QT_QPA_PLATFORM=xcb
+# Cyrillic window captions, clipboard texts and arguments are UTF-8.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 cd build
 ctest --output-on-failure -j2 --timeout 300
