@@ -34,10 +34,20 @@ void MainWindow::parallelLookup() {
     // The located book: the book of the caret line, as the locator found it.
     const std::string bookText = std::to_string(state_.catalogue.bookAt(r_->selectionStart()));
     const Reference& current = state_.locator.current;
+    const std::vector<std::string> shown = state_.parallelList.items;
     kelvora::parallelLookup(index, state_.catalogue, bookText, current.chapter, current.verse, state_.parallelList);
 
-    // The list is rebuilt from scratch: no item selected, scrolled to the top.
+    // This runs on every key in the text: when the verse's list is the one on
+    // show, only drop the selection and go back to the top.
     fillingParallelList_ = true;
+    if (shown == state_.parallelList.items && prl_->count() == static_cast<int>(shown.size())) {
+        prl_->setCurrentRow(-1);
+        prl_->clearSelection();
+        prl_->scrollToTop();
+        fillingParallelList_ = false;
+        return;
+    }
+    // Otherwise the list is rebuilt: no item selected, scrolled to the top.
     prl_->setUpdatesEnabled(false);
     prl_->clear();
     for (const std::string& item : state_.parallelList.items) prl_->addItem(qs(item));
