@@ -31,6 +31,14 @@ bool parseInt(const std::string& s, long& out) {
     return *end == '\0';
 }
 
+// The book named by a catalogue abbreviation (any letter case), or 0 after
+// saying so on stderr.
+BookNumber bookArgument(const std::string& utf8) {
+    const BookNumber book = BookCatalogue::instance().findByAbbreviationNoCase(cp1251::fromUtf8(utf8));
+    if (book == 0) std::cerr << "unknown book abbreviation: " << utf8 << '\n';
+    return book;
+}
+
 int catalogue(const Args&) {
     const BookCatalogue& cat = BookCatalogue::instance();
     for (const Book& b : cat.books())
@@ -74,11 +82,8 @@ int goTo(const Args& args) {
         return 2;
     }
     const BookCatalogue& cat = BookCatalogue::instance();
-    const BookNumber book = cat.findByAbbreviationNoCase(cp1251::fromUtf8(args[0]));
-    if (book == 0) {
-        std::cerr << "unknown book abbreviation: " << args[0] << '\n';
-        return 2;
-    }
+    const BookNumber book = bookArgument(args[0]);
+    if (book == 0) return 2;
     if (chapter < 1 || chapter > cat.book(book).chapterCount) {
         std::cerr << "chapter out of range 1.." << cat.book(book).chapterCount << '\n';
         return 2;
@@ -111,17 +116,13 @@ int search(const Args& args) {
     bool matchCase = false;
     BookInterval interval;
     const std::string* pattern = nullptr;
-    const BookCatalogue& cat = BookCatalogue::instance();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (!pattern && a == "--case") {
             matchCase = true;
         } else if (!pattern && (a == "--from" || a == "--to") && i + 1 < args.size()) {
-            BookNumber b = cat.findByAbbreviationNoCase(cp1251::fromUtf8(args[++i]));
-            if (b == 0) {
-                std::cerr << "unknown book abbreviation: " << args[i] << '\n';
-                return 2;
-            }
+            const BookNumber b = bookArgument(args[++i]);
+            if (b == 0) return 2;
             (a == "--from" ? interval.from : interval.to) = b;
         } else if (!pattern && a == "--" && i + 1 < args.size()) {
             pattern = &args[++i];
@@ -157,11 +158,8 @@ int parallel(const Args& args) {
         return 2;
     }
     const BookCatalogue& cat = BookCatalogue::instance();
-    const BookNumber book = cat.findByAbbreviationNoCase(cp1251::fromUtf8(args[0]));
-    if (book == 0) {
-        std::cerr << "unknown book abbreviation: " << args[0] << '\n';
-        return 2;
-    }
+    const BookNumber book = bookArgument(args[0]);
+    if (book == 0) return 2;
     ParallelList list;
     parallelLookup(ParallelIndex::embedded(), cat, std::to_string(book), cp1251::fromUtf8(args[1]),
                    cp1251::fromUtf8(args[2]), list);
