@@ -109,7 +109,8 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(ne
 }
 
 QString HelpWindow::page(const std::filesystem::path& libraryDirectory) {
-    initHelpPage();
+    static const bool registered = (initHelpPage(), true);
+    (void)registered;
     QFile file(QStringLiteral(":/help/help.html"));
     if (!file.open(QIODevice::ReadOnly)) return {};
     QString html = QString::fromUtf8(file.readAll());
