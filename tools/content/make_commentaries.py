@@ -296,7 +296,7 @@ def read_notes():
 
 
 def build_book(number, member, notes, bible, problems):
-    our_book, _, title = BOOKS[number]
+    _, _, title = BOOKS[number]
     entries = []
     for i, note in enumerate(notes):
         where = "%s, note %s" % (member, note.get("content_id", "#%d" % (i + 1))) if isinstance(note, dict) else member
@@ -328,7 +328,7 @@ def build_book(number, member, notes, bible, problems):
     for _, s, e, blocks in entries:
         if s[1] != chapter:
             chapter = s[1]
-            doc.heading("%s %d" % ("Псалом" if our_book == common.PSALMS else "Глава", chapter))
+            doc.heading("Глава %d" % chapter)
         doc.heading(span_text(bible, s, e), level=2)
         for block in blocks:
             if block[0] == "p":
