@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core qt6-translations-l10n
   librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do
