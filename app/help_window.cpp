@@ -26,11 +26,13 @@ struct LibraryCredits {
 };
 
 const char kTyndale[] =
-    "Заметки к учебнику (Тиндейл): «Tyndale Open Study Notes» © 2019 Tyndale House Publishers, "
+    "Заметки к учебнику (Тиндейл): «Tyndale Open Study Notes» © 2019 Tyndale House Publishers "
+    "(<a href=\"https://tyndaleopenresources.com/\">https://tyndaleopenresources.com/</a>), "
     "русский перевод проекта Aquifer (<a href=\"https://github.com/BibleAquifer/AquiferOpenStudyNotes\">"
     "BibleAquifer/AquiferOpenStudyNotes</a>), лицензия CC BY-SA 4.0 "
     "(<a href=\"https://creativecommons.org/licenses/by-sa/4.0/\">https://creativecommons.org/licenses/by-sa/4.0/</a>). "
-    "Изменения: ссылки перенумерованы по Синодальному переводу, текст переведён в формат RTF. "
+    "Изменения: заметки упорядочены по стихам, места перенумерованы по Синодальному переводу и записаны "
+    "сокращениями программы, ссылки заменены записанными ссылками, текст переведён в формат RTF. "
     "Документы библиотеки распространяются на тех же условиях.";
 
 const char kLectionary[] =
