@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include "app/images.h"
 #include "app/main_window.h"
 #include "app/reader_app.h"
 #include "app/single_instance.h"
@@ -37,6 +38,8 @@ int DesktopSession::leavingStatus() const {
 
 void DesktopSession::attach(ReaderApp& reader) {
     reader_ = &reader;
+    // Every window of the reader carries its icon, dialogs too.
+    QApplication::setWindowIcon(images::appIcon());
     signals_ = std::make_unique<TerminationSignals>();
     connect(signals_.get(), &TerminationSignals::received, this, &DesktopSession::endInOrder);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &DesktopSession::endInOrder);
