@@ -112,6 +112,7 @@ sleep 0.5
 # Go to Revelation 3:4: the last book, its third chapter, its fourth verse.
 xdotool key ctrl+g
 wait_window 'Перейти к' || fail "no go-to dialog"
+sleep 0.3
 xdotool key End Tab Down Down Tab Down Down Down Return
 wait_window 'Откровение' || fail "no window captioned Откровение"
 sleep 0.3
@@ -124,6 +125,7 @@ verse=$(copy_verse)
 # Search: the bracketed figure "[230]" of Genesis 5:3.
 xdotool key ctrl+f
 wait_window 'Поиск' || fail "no find dialog"
+sleep 0.3
 xdotool type --delay 50 "[230]"
 xdotool key Return
 wait_window ' совпадений' || fail "no found-words list"
@@ -131,7 +133,7 @@ xdotool search --onlyvisible --name ' совпадений' getwindowname | grep
 
 # A bookmark at the verse: the text's menu, "Установить закладку".
 xdotool mousemove 500 36 click 3
-sleep 0.5
+sleep 0.8
 xdotool key Down Down Down Down Return
 sleep 0.3
 

@@ -27,7 +27,7 @@ for c in "${cases[@]}"; do
   xdotool mousemove 330 66 click 1
   sleep 0.2
   xdotool mousemove 330 66 click 3
-  sleep 0.4
+  sleep 0.8
   xdotool key Down Down Down Down Return
   sleep 0.3
   if [ "$hidden" = yes ]; then
