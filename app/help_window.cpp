@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/images.h"
 #include "platform/content_loader.h"
@@ -102,7 +103,6 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(ne
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
-    resize(680, 720);
     if (QScreen* screen = owner ? owner->screen() : QApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         resize(std::min(680, area.width()), std::min(720, area.height()));

@@ -49,6 +49,7 @@ class HelpWindowTest : public QObject {
 private slots:
     void everyPlaceOpensTheHelpWithItsCredits();
     void helpFileGoesToTheOpenerFirst();
+    void desktopOpenerThatFailsGivesTheHelp();
     void linksInsideThePageJump();
     void creditsOfInstalledLibrariesOnly();
     void messageOnlyWhereNothingCanBeShown();
@@ -104,6 +105,54 @@ void HelpWindowTest::helpFileGoesToTheOpenerFirst() {
     QTest::mouseClick(f.main()->toolButton("ToolButton3"), Qt::LeftButton);
     QTRY_VERIFY(helpWindow(f) && helpWindow(f)->isVisible());
     QCOMPARE(opened.size(), 6);
+    QCOMPARE(boxes.take(), QStringList());
+}
+
+void HelpWindowTest::desktopOpenerThatFailsGivesTheHelp() {
+    // The desktop's opener is xdg-open from PATH: stand-ins that open the file,
+    // that find no program for it, and none at all.
+    test::MessageBoxes boxes;
+    test::ReaderFixture f({{QStringLiteral("Kelvora.hlp"), QByteArray("help")}});
+    QTemporaryDir bin;
+    const QString record = bin.filePath("opened");
+    const QByteArray path = qgetenv("PATH");
+    struct Case {
+        const char* name;
+        const char* script;  // empty: no xdg-open
+        bool helpShown;
+    };
+    const Case cases[] = {
+        {"opens", "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/opened\"\n", false},
+        {"no program for it", "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/opened\"\nexit 3\n", true},
+        {"no opener", "", true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(record);
+        QFile::remove(bin.filePath("xdg-open"));
+        if (*c.script) {
+            QFile script(bin.filePath("xdg-open"));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(c.script);
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toLocal8Bit() + (*c.script ? ":" + path : QByteArray()));
+        QTest::mouseClick(f.main()->toolButton("ToolButton3"), Qt::LeftButton);
+        qputenv("PATH", path);
+        if (c.helpShown) {
+            QTRY_VERIFY2(helpWindow(f) && helpWindow(f)->isVisible(), c.name);
+            helpWindow(f)->close();
+        } else {
+            QTRY_VERIFY2(QFile::exists(record), c.name);
+            QTest::qWait(300);
+            QVERIFY2(!helpWindow(f) || !helpWindow(f)->isVisible(), c.name);
+        }
+        if (*c.script) {
+            QTRY_VERIFY2(QFile::exists(record), c.name);
+            QFile opened(record);
+            QVERIFY(opened.open(QIODevice::ReadOnly));
+            QCOMPARE(opened.readAll().trimmed(), QDir(f.dirPath()).filePath("Kelvora.hlp").toLocal8Bit());
+        }
+    }
     QCOMPARE(boxes.take(), QStringList());
 }
 
