@@ -172,7 +172,9 @@ def load_zachalos(path=ZACHALOS):
 
 
 def zachalo_parts(zachalos, book, number, path=READINGS, line=0):
-    """The zachalos a reading names ("54|58" joins two)."""
+    """The zachalos a reading names ("54|58" joins two; the table may also hold the joined reading itself)."""
+    if (book, number) in zachalos:
+        return [zachalos[(book, number)]]
     parts = []
     for n in number.split("|"):
         z = zachalos.get((book, n))
@@ -237,3 +239,123 @@ def composite_ranges(z):
                 c2, v2 = c1, v1
             ranges.append(Range(book, c1, v1, c2, v2))
     return ranges, None
+
+
+# ---- References in the Synodal numbering ---------------------------------------------------------------------------
+
+# The tables' book codes -> OSIS codes of the English (KJV) numbering.
+SOURCE_TO_OSIS = {
+    "Gen": "Gen", "Exod": "Exod", "Lev": "Lev", "Num": "Num", "Deut": "Deut", "Josh": "Josh", "Judg": "Judg",
+    "3Kg": "1Kgs", "4Kg": "2Kgs", "Job": "Job", "Prov": "Prov", "Isa": "Isa", "Jer": "Jer", "Ezek": "Ezek",
+    "Dan": "Dan", "Joel": "Joel", "Amos": "Amos", "Jonah": "Jonah", "Micah": "Mic", "Zeph": "Zeph",
+    "Zech": "Zech", "Mal": "Mal",
+    "Matt": "Matt", "Mark": "Mark", "Luke": "Luke", "John": "John", "Acts": "Acts", "Rom": "Rom", "1Cor": "1Cor",
+    "2Cor": "2Cor", "Gal": "Gal", "Eph": "Eph", "Phil": "Phil", "Col": "Col", "1Thess": "1Thess",
+    "2Thess": "2Thess", "1Tim": "1Tim", "2Tim": "2Tim", "Titus": "Titus", "Philemon": "Phlm", "Heb": "Heb",
+    "James": "Jas", "1Peter": "1Pet", "2Peter": "2Pet", "1John": "1John", "2John": "2John", "3John": "3John",
+    "Jude": "Jude",
+}
+# Books the English numbering lacks: the tables number them as the Greek Bible does, which is the Synodal
+# numbering of our text (Wisdom of Solomon, Baruch).
+GREEK_NUMBERED = {"Wis": 26, "Baruch": 32}
+DANIEL = 34
+KJV_DANIEL_3 = 30  # verses of Daniel 3 in the English numbering; beyond it the tables follow the Greek (Synodal)
+
+
+class Resolver:
+    """Turns the tables' pericopes into references and text of our Bible; what cannot be mapped is collected in
+    .unmapped (one message each) and left out."""
+
+    def __init__(self, bible, common):
+        self.bible = bible
+        self.common = common
+        self.unmapped = []
+
+    def _place(self, book, c, v):
+        if book in GREEK_NUMBERED:
+            number = GREEK_NUMBERED[book]
+            return (number, c, v) if self.bible.exists(number, c, v) else None
+        if book == "Dan" and c == 3 and v > KJV_DANIEL_3:
+            return (DANIEL, c, v) if self.bible.exists(DANIEL, c, v) else None
+        osis = SOURCE_TO_OSIS.get(book)
+        if osis is None:
+            return None
+        return self.common.to_synodal(osis, c, v, self.bible)
+
+    def synodal(self, ranges, what):
+        """[(book, c1, v1, c2, v2)] in our numbering, adjacent ranges joined; None (and a report) when any end
+        cannot be mapped."""
+        out = []
+        for r in ranges:
+            a = self._place(r.book, r.c1, r.v1)
+            b = self._place(r.book, r.c2, r.v2)
+            if a is None or b is None or a[0] != b[0] or (b[1], b[2]) < (a[1], a[2]):
+                self.unmapped.append("%s: %s %d:%d-%d:%d cannot be mapped to the Synodal numbering" % (
+                    what, r.book, r.c1, r.v1, r.c2, r.v2))
+                return None
+            if out and out[-1][0] == a[0]:
+                pb, pc1, pv1, pc2, pv2 = out[-1]
+                nxt = (pc2, pv2 + 1) if pv2 < self.bible.verse_count(pb, pc2) else (pc2 + 1, 1)
+                if (a[1], a[2]) == nxt or (pc1, pv1) <= (a[1], a[2]) <= (pc2, pv2):
+                    out[-1] = (pb, pc1, pv1) + max((pc2, pv2), (b[1], b[2]))
+                    continue
+            out.append(a + b[1:])
+        return out
+
+    def format(self, ranges):
+        """"Быт. 49:1–2, 8–12", "Быт. 17:15–17, 19; 18:11–14", "Ис. 62:10–63:3, 7–9"."""
+        common = self.common
+        text = ""
+        prev = None
+        for book, c1, v1, c2, v2 in ranges:
+            if prev is None or prev[0] != book:
+                text += ("; " if prev else "") + common.format_ref(book, c1, v1, c2, v2)
+            elif prev[3] == c1:
+                span = common.format_span(c1, v1, c2, v2)
+                text += ", " + span.split(":", 1)[1]
+            else:
+                text += "; " + common.format_span(c1, v1, c2, v2)
+            prev = (book, c1, v1, c2, v2)
+        return text
+
+    def text(self, ranges):
+        """[(label, verse text)] of the ranges: label "5" or "18:11" (chapter shown where a range starts in a
+        chapter the previous verse was not in)."""
+        out = []
+        last_chapter = None
+        for book, c1, v1, c2, v2 in ranges:
+            verses = self.bible.passage(book, c1, v1, c2, v2)
+            for c, v, t in verses:
+                out.append(("%d:%d" % (c, v) if c != last_chapter else "%d" % v, t))
+                last_chapter = c
+        return out
+
+    def pericope(self, zachalos, book, number, what, line=0):
+        """(reference text, ranges) of a reading ("54|58" joins two pericopes), or None when it cannot be
+        mapped. Composite readings named by chapters only are reported and left out."""
+        ranges = []
+        for z in zachalo_parts(zachalos, book, number, line=line):
+            if z.composite:
+                parts, chapters_only = composite_ranges(z)
+                if parts is None:
+                    self.unmapped.append("%s: composite reading %s names chapters only (%s)" % (
+                        what, z.number, chapters_only))
+                    return None
+            else:
+                parts = z.ranges
+            mapped = self.synodal(parts, what)
+            if mapped is None:
+                return None
+            ranges.extend(mapped)
+        return self.format(ranges), ranges
+
+
+def zachalo_note(book, number):
+    """"зач. 274" / "зач. 274, от полу" / "зач. 54, 58" for the Apostle and Gospel pericopes."""
+    if book == "OT":
+        return ""
+    labels = []
+    for n in number.split("|"):
+        digits, from_middle = zachalo_label(n)
+        labels.append(digits + (", от полу" if from_middle else ""))
+    return "зач. " + ", ".join(labels)
