@@ -223,11 +223,12 @@ def build(bible):
         except ValueError as e:
             raise common.GeneratorError(__file__, 0, str(e))
         runs = [(years(event), "b"), " \u2014 " + wording + "."]
+        refs = []
         for label, verses in (("Деяния:", acts), ("Послания:", others)):
             places = passages(verses, bible, report, what)
             if places:
-                runs += [" ", (label, "i"), " " + format_passages(places, bible) + "."]
-        doc.paragraph(runs)
+                refs += ["   " if refs else "\n", (label, "i"), " " + format_passages(places, bible)]
+        doc.paragraph(runs + refs)
     return doc.bytes(), report
 
 
