@@ -277,11 +277,11 @@ _ORDINALS = {"%d%s" % (n, s): n for n in range(1, 16) for s in ("st", "nd", "rd"
 SERVICES = {
     "Epistle": "Апостол",
     "Gospel": "Евангелие",
-    "Matins Gospel": "На утрене: Евангелие",
-    "Matins": "На утрене: паремия",
-    "Matins Epistle": "На утрене: Апостол",
+    "Matins Gospel": "Евангелие на утрене",
+    "Matins": "Паремия на утрене",
+    "Matins Epistle": "Апостол на утрене",
     "Vespers": "На вечерне",
-    "Paschal Vespers": "На вечерне: Евангелие",
+    "Paschal Vespers": "Евангелие на вечерне",
     "Great Blessing of Waters": "На великом освящении воды",
     "Cross Procession": "На крестном ходе",
 }
@@ -293,14 +293,14 @@ def service_label(rtype):
         return SERVICES[rtype]
     words = rtype.replace(",", "").split()
     if len(words) >= 2 and words[1] == "Hour" and words[0] in _HOURS:
-        where = "На %s часе" % _HOURS[words[0]]
+        where = "на %s часе" % _HOURS[words[0]]
         if len(words) == 2:
-            return where
-        what = {"Prophecy": "паремия", "Epistle": "Апостол", "Gospel": "Евангелие"}.get(words[2])
+            return where[0].upper() + where[1:]
+        what = {"Prophecy": "Паремия", "Epistle": "Апостол", "Gospel": "Евангелие"}.get(words[2])
         if what and len(words) == 3:
-            return "%s: %s" % (where, what)
+            return "%s %s" % (what, where)
     if len(words) == 3 and words[0] in _ORDINALS and words[1:] == ["Matins", "Gospel"]:
-        return "На утрене: Евангелие воскресное %d-е" % _ORDINALS[words[0]]
+        return "Евангелие на утрене, воскресное %d-е" % _ORDINALS[words[0]]
     if len(words) == 3 and words[0] in _ORDINALS and words[1:] == ["Passion", "Gospel"]:
         return "Евангелие святых страстей %d-е" % _ORDINALS[words[0]]
     return None
