@@ -328,15 +328,17 @@ class RtfDocument:
         self._par("\\qc\\sa120", "{\\i %s}" % rtf_escape(text))
 
     def heading(self, runs, level=1):
+        """Level 1 centred (a chapter, a part), level 2 at the left margin (a note's reference, a day)."""
+        words = "\\qc\\sb360\\sa120" if level == 1 else "\\sb240\\sa60"
         size = self.HEADING_SIZE if level == 1 else self.BODY_SIZE + 2
-        self._par("\\sb240\\sa60\\keepn", "{\\b\\fs%d %s}" % (size, rtf_runs(runs)))
+        self._par(words, "{\\b\\fs%d %s}" % (size, rtf_runs(runs)))
 
     def paragraph(self, runs, indent=0, align=""):
         words = ("\\q" + align if align else "") + ("\\li%d" % (indent * self.INDENT) if indent else "")
         self._par(words + "\\sa60", rtf_runs(runs))
 
     def bullet(self, runs, level=1):
-        self._item("\\bullet", runs, level)
+        self._item("\\bullet ", runs, level)  # the blank after the word ends it; the second one is shown
 
     def numbered(self, number, runs, level=1):
         self._item(rtf_escape("%d." % number), runs, level)
