@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes resources/content/paremii.rtf: the Old Testament readings (паремии) of vespers, the hours and the great
 blessing of water through the year, grouped by day or feast, each with its reference and its full text cut from
-the program's own Synodal text (resources/bible.txt).
+the program's own Synodal text (resources/bible.txt). A reading read on several days has its text at its first
+day; later days name that day (this keeps the document about a third smaller, and it opens that much faster).
 
 Input:  tools/content/lectionary/ (see its PROVENANCE.md), resources/bible.txt, tools/catalogue.tsv.
 Order:  the days of the Triodion and the Pentecostarion, the fixed feasts from September 1 (the church new year)
@@ -81,6 +82,7 @@ def build(bible):
         "на весь год, с полным текстом каждого чтения.",
     ] + source_lines("Текст чтений — Синодальный перевод, из текста самой программы."))
     section = None
+    given = {}  # reference -> the day under which its text stands
     for sec, name, rows, also in merge_same(groups(readings)):
         if sec != section:
             doc.heading(sec)
@@ -97,6 +99,11 @@ def build(bible):
                 continue
             ref, ranges = found
             doc.paragraph([(reading_label(r, rows) + ": ", "b"), (ref, "b")])
+            if ref in given:
+                # Read on many days (the readings for saints above all): the text stands once, at its first day.
+                doc.paragraph([("Текст чтения приведен выше: %s." % given[ref], "i")], indent=1)
+                continue
+            given[ref] = name
             runs = []
             for label, text in resolver.text(ranges):
                 runs += [(label, "b"), " " + text + " "]
