@@ -12,6 +12,8 @@ import os
 import re
 from collections import namedtuple
 
+import common
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "lectionary")
 READINGS = os.path.join(DATA, "readings.sql.xz")
@@ -30,12 +32,12 @@ READING_BOOKS = {"Matthew", "Mark", "Luke", "John", "Apostol", "OT"}
 ZACHALO_BOOKS = READING_BOOKS
 
 
-class DataError(Exception):
-    """Input the generators do not understand: the message names the file, the line and what was expected."""
+# Input the generators do not understand: the message names the file, the line and what was expected.
+DataError = common.GeneratorError
 
 
 def fail(path, line, what):
-    raise DataError("%s:%d: %s" % (os.path.relpath(path, os.path.dirname(os.path.dirname(HERE))), line, what))
+    raise DataError(path, line, what)
 
 
 def _split_values(path, line, text):
@@ -266,7 +268,7 @@ class Resolver:
     """Turns the tables' pericopes into references and text of our Bible; what cannot be mapped is collected in
     .unmapped (one message each) and left out."""
 
-    def __init__(self, bible, common):
+    def __init__(self, bible):
         self.bible = bible
         self.common = common
         self.unmapped = []

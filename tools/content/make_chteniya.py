@@ -43,7 +43,7 @@ class Index:
     def __init__(self, bible):
         self.readings = [r for r in L.load_readings() if is_index_reading(r)]
         self.zachalos = L.load_zachalos()
-        self.resolver = L.Resolver(bible, common)
+        self.resolver = L.Resolver(bible)
         self.moveable, self.fixed, self.floating, self.matins = {}, {}, {}, {}
         for r in self.readings:
             if r.pday == L.PDAY_FIXED:
@@ -228,12 +228,9 @@ def tables(index, static_doc):
 
 def main():
     bible = common.Bible()
-    try:
-        index = Index(bible)
-        static_doc = document(index)
-        inc = tables(index, static_doc)
-    except L.DataError as e:
-        raise common.GeneratorError(None, 0, str(e))
+    index = Index(bible)
+    static_doc = document(index)
+    inc = tables(index, static_doc)
     for message in sorted(set(index.resolver.unmapped)):
         sys.stderr.write("make_chteniya.py: left out: %s\n" % message)
     common.write_output(OUT_RTF, static_doc)

@@ -189,7 +189,7 @@ def epistle_verses(spec):
 
 def format_passages(ranges, bible):
     """Passages the reader's way, one book after another: "Деян. 9:1–19; 1 Кор. 15:32; 16:8–9"."""
-    return lectionary.Resolver(bible, common).format(ranges)
+    return lectionary.Resolver(bible).format(ranges)
 
 
 def build(bible):

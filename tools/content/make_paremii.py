@@ -75,7 +75,7 @@ def merge_same(groups_):
 def build(bible):
     readings = L.load_readings()
     zachalos = L.load_zachalos()
-    resolver = L.Resolver(bible, common)
+    resolver = L.Resolver(bible)
     doc = common.RtfDocument()
     common.credits_header(doc, TITLE, [
         "Ветхозаветные чтения (паремии) вечерни, царских часов, часов Великого поста и великого освящения воды "
@@ -118,10 +118,7 @@ def build(bible):
 
 def main():
     bible = common.Bible()
-    try:
-        data, unmapped = build(bible)
-    except L.DataError as e:
-        raise common.GeneratorError(None, 0, str(e))
+    data, unmapped = build(bible)
     for message in unmapped:
         sys.stderr.write("make_paremii.py: left out: %s\n" % message)
     common.write_output(OUT, data)
