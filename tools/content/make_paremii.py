@@ -110,8 +110,8 @@ def build(bible):
             runs[-1] = runs[-1].rstrip()
             doc.paragraph(runs, indent=1, align="j")
         if left_out:
-            doc.paragraph([("%s не приводится: в таблицах чтений не указаны стихи составного чтения." % (
-                "Одно чтение" if left_out == 1 else "Чтений (%d)" % left_out), "i")])
+            doc.paragraph([("%s: в таблицах чтений не указаны стихи составного чтения." % (
+                "Одно чтение не приводится" if left_out == 1 else "Не приводятся %d чтения" % left_out), "i")])
     licence_section(doc)
     return doc.bytes(), resolver.unmapped
 
