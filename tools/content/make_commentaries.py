@@ -242,7 +242,7 @@ def normalise(runs):
     cleaned = []
     for text, style in out:
         text = re.sub(r" +([,;.)])", r"\1", text)
-        text = re.sub(r" ?\(\)", "", text)
+        text = re.sub(r" ?\((?:см\.|ср\.)?\)", "", text)
         text = re.sub(r"  +", " ", text)
         cleaned.append((text, style))
     return [(t, s) for t, s in cleaned if t]
