@@ -104,9 +104,8 @@ void BM_ReadRtfCommentary(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRtfCommentary)->Unit(benchmark::kMillisecond);
 
-// The same, then laid out at a window's width, as the commentary window will show it.
-void BM_ReadAndLayOutRtfCommentary(benchmark::State& state) {
-    const std::string rtf = makeRtfCommentary();
+// Reads a document and lays it out at a window's width, as the commentary window will show it.
+void readAndLayOut(benchmark::State& state, const std::string& rtf) {
     for (auto _ : state) {
         QTextDocument doc;
         kelvora::content::readContent(rtf, doc);
@@ -115,6 +114,8 @@ void BM_ReadAndLayOutRtfCommentary(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rtf.size()));
 }
+
+void BM_ReadAndLayOutRtfCommentary(benchmark::State& state) { readAndLayOut(state, makeRtfCommentary()); }
 BENCHMARK(BM_ReadAndLayOutRtfCommentary)->Unit(benchmark::kMillisecond);
 
 // The largest generated supplement (the vespers readings with their full text), read and laid out, beside the
@@ -126,14 +127,7 @@ void BM_ReadAndLayOutParemii(benchmark::State& state) {
         return;
     }
     const QByteArray bytes = file.readAll();
-    const std::string rtf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    for (auto _ : state) {
-        QTextDocument doc;
-        kelvora::content::readContent(rtf, doc);
-        doc.setTextWidth(640);
-        benchmark::DoNotOptimize(doc.size());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rtf.size()));
+    readAndLayOut(state, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 BENCHMARK(BM_ReadAndLayOutParemii)->Unit(benchmark::kMillisecond);
 

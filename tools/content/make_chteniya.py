@@ -21,6 +21,7 @@ import sys
 import common
 import lectionary as L
 import lectionary_names as N
+import library_source
 from lectionary_docs import church_year_key, licence_section, reading_label, source_lines
 
 OUT_RTF = os.path.join(common.CONTENT_DIR, "chteniya.rtf")
@@ -147,13 +148,7 @@ def document(index):
 
 def c_string(text):
     """ASCII RTF as a C string literal (split after each line)."""
-    pieces = text.split("\n")
-    out = []
-    for i, piece in enumerate(pieces):
-        s = piece + ("\n" if i + 1 < len(pieces) else "")
-        if s:
-            out.append('"%s"' % s.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n"))
-    return "\n    ".join(out) if out else '""'
+    return library_source.c_literal(text.encode("ascii")).strip() or '""'
 
 
 def day_fragment(index, name, rows):
