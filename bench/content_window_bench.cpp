@@ -75,19 +75,25 @@ void showSomethingElse(Reader& r) {
     w.wait();
 }
 
-void BM_OpenLargestDocumentUntilPainted(benchmark::State& state) {
-    const Largest doc = largestDocument();
-    Reader r;
-    r.open(doc.label);  // the first opening shows the window
-    QTest::qWaitForWindowExposed(r.window());
+// Times each run of `show` until the commentary view has painted; something small is shown before each run, untimed.
+template <typename Show>
+void timeUntilPainted(benchmark::State& state, Reader& r, Show show) {
     for (auto _ : state) {
         state.PauseTiming();
         showSomethingElse(r);
         PaintWatcher painted(r.window()->view()->viewport());
         state.ResumeTiming();
-        r.open(doc.label);
+        show();
         painted.wait();
     }
+}
+
+void BM_OpenLargestDocumentUntilPainted(benchmark::State& state) {
+    const Largest doc = largestDocument();
+    Reader r;
+    r.open(doc.label);  // the first opening shows the window
+    QTest::qWaitForWindowExposed(r.window());
+    timeUntilPainted(state, r, [&] { r.open(doc.label); });
     state.SetLabel(cp1251::toUtf8(doc.label) + ", " + std::to_string(doc.bytes.size()) + " bytes");
 }
 BENCHMARK(BM_OpenLargestDocumentUntilPainted)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -98,14 +104,9 @@ void BM_ShowSameBytesUntilPainted(benchmark::State& state) {
     Reader r;
     r.window()->readTolk(std::string_view(doc.bytes.constData(), size_t(doc.bytes.size())));
     QTest::qWaitForWindowExposed(r.window());
-    for (auto _ : state) {
-        state.PauseTiming();
-        showSomethingElse(r);
-        PaintWatcher painted(r.window()->view()->viewport());
-        state.ResumeTiming();
+    timeUntilPainted(state, r, [&] {
         r.window()->readTolk(std::string_view(doc.bytes.constData(), size_t(doc.bytes.size())));
-        painted.wait();
-    }
+    });
 }
 BENCHMARK(BM_ShowSameBytesUntilPainted)->Unit(benchmark::kMillisecond)->Iterations(10);
 

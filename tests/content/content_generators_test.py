@@ -44,7 +44,9 @@ class Commentary(unittest.TestCase):
     def test_notes_under_synodal_references_with_links_as_references(self):
         text, problems = self.build([
             note("43001003", '<p>Слово <em>творит</em> (<a href="https://ref.ly/Gen1:1"><span>Бытие</a> 1:1</span>; '
-                             '<a href="https://ref.ly/Ps51:1-Ps51:2">Пс.51:1–2</a>,<a href="https://ref.ly/Ps51:4">4</a>).'
+                             '<a href="https://ref.ly/Ps51:1-Ps51:2">Пс.51:1–2</a>,1<a href="https://ref.ly/Ps51:14">4</a>).'
+                             ' Ср.<a href="https://ref.ly/John3:16"> 3:16 </a>и <a href="https://ref.ly/Exod3:7">Исх.3:7;</a>'
+                             '<a href="https://ref.ly/Exod3:17-Exod3:20">17–20</a>.'
                              '</p><ul><li><p><strong>Свет</strong> — <a href="https://ref.ly/John7:52">7</a>:52'
                              '<a href="https://ref.ly/John1:4"> </a></p></li></ul>'),
             # A passage's overview comes before the notes on its verses, whatever the order in the source.
@@ -58,7 +60,7 @@ class Commentary(unittest.TestCase):
             "Ин. 1:1–18",
             "Пролог (Исх. 12)",
             "Ин. 1:3",
-            "Слово творит (Быт. 1:1; Пс. 50:3–4, Пс. 50:6).",
+            "Слово творит (Быт. 1:1; Пс. 50:3–4, Пс. 50:16). Ср. Ин. 3:16 и Исх. 3:7; Исх. 3:17–20.",
             "\u2022 Свет — Ин. 7:52",
             "Глава 2",
             "Ин. 2:1",

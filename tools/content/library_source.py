@@ -93,10 +93,12 @@ def library_source(library, rows, items, content_dir=common.CONTENT_DIR):
             label = items[(lib, export)]
             doc = common.RtfDocument()
             doc.title(label)
-            doc.paragraph(NOTICE if label.startswith("Толкование") else NOTICE_OTHER)
-            if served:
-                doc.paragraph("В издание входят: " + "; ".join(
-                    s[0].lower() + s[1:] for s in served) + ".")
+            commentary = label.startswith("Толкование")
+            doc.paragraph(NOTICE if commentary else NOTICE_OTHER)
+            if served and commentary:
+                doc.paragraph("В издание входят толкования:")
+                for title in served:
+                    doc.bullet(title[len("Толкование "):] if title.startswith("Толкование ") else title)
             out.append("KELVORA_CONTENT_FROM_STRING(%s,\n%s)" % (export, c_literal(doc.bytes())))
         else:
             path = os.path.join(content_dir, document)

@@ -194,12 +194,23 @@ class NoteParser(HTMLParser):
         else:
             ref = span_text(self.bible, start, end)
         runs = self.ensure_block()
+        if ref and text[:1].isdigit() and runs and re.search(r"\d$", runs[-1][0]):
+            # Digits glued to the link belong to its number: "6:8,1<a>1</a>" is 6:8, 11.
+            runs[-1] = (re.sub(r"\d+$", "", runs[-1][0]), runs[-1][1])
         if ref and ":" not in ref.split(" ")[-1] and runs and CHAPTER_WORD_BEFORE.search(runs[-1][0]):
             # "гл. 12" linked as a whole chapter: the reference names the chapter itself.
             runs[-1] = (CHAPTER_WORD_BEFORE.sub("", runs[-1][0]), runs[-1][1])
         if ref:
             if runs and runs[-1][0][-1:] in (",", ";"):
                 ref = " " + ref  # "6,9" linked verse by verse becomes "Пс. 32:6, Пс. 32:9"
+            # Blanks inside the link at either end stay around the reference: "<a>1:12–16 </a>он".
+            if text[:1].isspace() and not ref.startswith(" "):
+                ref = " " + ref
+            # So does a comma or semicolon closing the link: "<a>Исх.3:7–10;</a><a>17–20</a>".
+            tail = re.search(r"([,;]?)([\s\u00a0]*)$", text)
+            punctuation = tail.group(1) if not name_only else ""
+            if punctuation or tail.group(2):
+                ref += punctuation + " "
             runs.append((ref, self.style()))
         # A link on a book's name only ("Бытие" then "1:1" outside it), or on part of the numbers ("7" then ":52"):
         # the reference replaces both.
@@ -285,7 +296,7 @@ def read_notes():
 
 
 def build_book(number, member, notes, bible, problems):
-    our_book, _, title = BOOKS[number]
+    _, _, title = BOOKS[number]
     entries = []
     for i, note in enumerate(notes):
         where = "%s, note %s" % (member, note.get("content_id", "#%d" % (i + 1))) if isinstance(note, dict) else member
@@ -317,7 +328,7 @@ def build_book(number, member, notes, bible, problems):
     for _, s, e, blocks in entries:
         if s[1] != chapter:
             chapter = s[1]
-            doc.heading("%s %d" % ("Псалом" if our_book == common.PSALMS else "Глава", chapter))
+            doc.heading("Глава %d" % chapter)
         doc.heading(span_text(bible, s, e), level=2)
         for block in blocks:
             if block[0] == "p":
