@@ -134,5 +134,36 @@ class CompositeReadings(unittest.TestCase):
             lectionary.composite_ranges(z("Composite 9 - Habakkuk 3.1"))
 
 
+class EventsInput(unittest.TestCase):
+    HEADER = "title,ID,startDate,duration,verses,participants,partOf,Sort Key\n"
+
+    def read(self, row):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "Events.csv.xz")
+            with lzma.open(path, "wb") as f:
+                f.write(("\ufeff" + self.HEADER + row + "\n").encode("utf-8"))
+            return make_hron_pavel.read_events(path)
+
+    def test_malformed_events_stop_with_the_line_and_what_was_expected(self):
+        cases = [  # row, expected words of the message
+            ('Saul is converted,326,35 AD,1D,Acts.9.1,paul_2479,,35.4', "start date"),
+            ('Saul is converted,326,0035,a day,Acts.9.1,paul_2479,,35.4', "duration"),
+            ('Saul is converted,326,0035,1D,Acts 9:1,paul_2479,,35.4', "verse like Acts.9.1"),
+            ('Saul is converted,x326,0035,1D,Acts.9.1,paul_2479,,35.4', "numeric event ID"),
+        ]
+        for row, words in cases:
+            with self.subTest(row=row):
+                with self.assertRaises(common.GeneratorError) as caught:
+                    self.read(row)
+                self.assertIn("Events.csv.xz:2:", str(caught.exception))
+                self.assertIn(words, str(caught.exception))
+
+    def test_events_without_the_apostle_are_not_read(self):
+        self.assertEqual(self.read('Stephen is stoned,322,bad,bad,bad,stephen_2,,33.4'), [])
+        events = self.read('Saul is converted,326,0035-03-01,2.5Y,"Acts.9.1,Acts.9.2",paul_2479,,35.4')
+        self.assertEqual([(e["id"], e["year"], make_hron_pavel.years(e)) for e in events],
+                         [(326, 35, "ок. 35\u201337 гг.")])
+
+
 if __name__ == "__main__":
     unittest.main()
