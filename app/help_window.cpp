@@ -60,7 +60,7 @@ const LibraryCredits kLibraryCredits[] = {
     {"Others.DLL", "Дидахе, хронология жизни апостола Павла, указатель чтений на каждый день года",
      "«Дидахе»: перевод с греческого (изд. K. Lake, «The Apostolic Fathers», 1912, общественное достояние), "
      "выполненный для программы. «Хронология жизни апостола Павла» основана на «Theographic Bible Metadata» "
-     "(Robert Rouse, <a href=\"https://github.com/robertrouse/theographic-bible-metadata\">"
+     "(Robert Rouse и соавторы, <a href=\"https://github.com/robertrouse/theographic-bible-metadata\">"
      "https://github.com/robertrouse/theographic-bible-metadata</a>), лицензия CC BY-SA 4.0 "
      "(<a href=\"https://creativecommons.org/licenses/by-sa/4.0/\">https://creativecommons.org/licenses/by-sa/4.0/</a>); "
      "события переведены на русский язык и перенумерованы по Синодальному переводу, таблица распространяется на тех "
