@@ -85,6 +85,8 @@ private slots:
     void commentaryRouteAndNotFoundPrompt();
     void notFoundPromptButtons();
     void groupBoxEditRules();
+    void captionsFitTheirControls();
+    void russianTypingRightAfterOpening_data();
     void russianTypingRightAfterOpening();
 };
 
@@ -440,6 +442,39 @@ void SearchWindowTest::notFoundPromptButtons() {
     confirm->close();
 }
 
+// Every caption of the find dialog and the not-found prompt fits its control,
+// "Найти далее" included; a long search text is shortened inside its quotes
+// so that the end of the question stays in sight.
+void SearchWindowTest::captionsFitTheirControls() {
+    test::ReaderFixture f;
+    FindDialog* d = findForm(f);
+    NotFoundPrompt* confirm = f.state().confirm;
+    auto b1 = control<QPushButton>(d, "B1");
+    for (const char* caption : {"Найти", "Найти далее"}) {
+        b1->setText(u8(caption));
+        for (QWidget* window : {static_cast<QWidget*>(d), static_cast<QWidget*>(confirm)})
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+                QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->objectName() + ": " + b->text()));
+                QVERIFY2(window->rect().contains(b->geometry().translated(b->parentWidget()->mapTo(window, QPoint()))),
+                         qPrintable(b->objectName()));
+            }
+    }
+    f.main()->findClick();
+    const QString end = u8("\" не найден.\"");
+    const QString longText = u8("Длинный искомый текст, который не помещается в окне подсказки целиком");
+    for (const QString& text : {u8("абв"), longText}) {
+        confirm->showConf(text);
+        QVERIFY(QTest::qWaitForWindowExposed(confirm));
+        auto question = confirm->findChild<QLabel*>("Question");
+        QVERIFY(question->text().startsWith(u8("Текст \"")));
+        QVERIFY(question->text().endsWith(end));
+        QVERIFY2(question->geometry().right() < confirm->width(), qPrintable(question->text()));
+    }
+    QVERIFY(confirm->question().contains(QChar(0x2026)));
+    QVERIFY(confirm->question().startsWith(u8("Текст \"Длинный")));
+    confirm->close();
+}
+
 void SearchWindowTest::groupBoxEditRules() {
     QWidget window;
     auto* edit = new GroupBoxEdit(&window);
@@ -484,10 +519,19 @@ void SearchWindowTest::groupBoxEditRules() {
     QCOMPARE(sender, edit);
 }
 
+void SearchWindowTest::russianTypingRightAfterOpening_data() {
+    QTest::addColumn<QString>("layouts");
+    // A keyboard with an English and a Russian layout, the English one active;
+    // and one with no Russian layout at all, where the field itself reads the
+    // keys through the Russian layout, punctuation included.
+    QTest::newRow("us,ru") << "us,ru";
+    QTest::newRow("us only") << "us";
+}
+
 void SearchWindowTest::russianTypingRightAfterOpening() {
+    QFETCH(QString, layouts);
     if (!haveTool("setxkbmap") || !haveTool("xdotool")) QSKIP("setxkbmap and xdotool are needed");
-    // A keyboard with an English and a Russian layout, the English one active.
-    QCOMPARE(QProcess::execute("setxkbmap", {"-layout", "us,ru"}), 0);
+    QCOMPARE(QProcess::execute("setxkbmap", {"-layout", layouts}), 0);
     struct Restore {
         ~Restore() { QProcess::execute("setxkbmap", {"-layout", "us"}); }
     } restore;
@@ -499,12 +543,14 @@ void SearchWindowTest::russianTypingRightAfterOpening() {
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->edit()->lineEdit()));
     QProcess::execute("xdotool", {"type", "--delay", "20", "ghbdtn"});
     QTRY_COMPARE(d->searchText(), u8("привет"));
-    // Shift gives capitals; shortcuts keep their keys.
-    QProcess::execute("xdotool", {"key", "--delay", "20", "ctrl+a", "BackSpace", "shift+c", "d", "t", "n"});
-    QTRY_COMPARE(d->searchText(), u8("Свет"));
+    // Shift gives capitals; shortcuts keep their keys; the punctuation keys
+    // type what the Russian layout puts there.
+    QProcess::execute("xdotool", {"key", "--delay", "20", "ctrl+a", "BackSpace", "shift+c", "d", "t", "n", "slash",
+                                  "shift+slash", "shift+2"});
+    QTRY_COMPARE(d->searchText(), u8("Свет.,\""));
     // The edit still types as usual for events made by the program.
     QTest::keyClicks(d->edit()->lineEdit(), "ab");
-    QCOMPARE(d->searchText(), u8("Светab"));
+    QCOMPARE(d->searchText(), u8("Свет.,\"ab"));
 }
 
 QTEST_MAIN(SearchWindowTest)
