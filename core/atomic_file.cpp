@@ -24,7 +24,10 @@ WriteResult failure(std::string detail) { return WriteResult{false, std::move(de
 
 // The temporary files of a target are named ".<name>.<process id>.<n>.tmp".
 std::string temporaryPrefix(const std::filesystem::path& target) {
-    return "." + target.filename().string() + ".";
+    std::string prefix(1, '.');
+    prefix.append(target.filename().string());
+    prefix.push_back('.');
+    return prefix;
 }
 constexpr std::string_view kTemporarySuffix = ".tmp";
 

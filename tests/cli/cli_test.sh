@@ -22,7 +22,9 @@ expect_refused() {
   [ "$status" = 2 ] || fail "status $status for: $*"
   [ -n "$err" ] || fail "no message for: $*"
 }
-for n in -1 " 5" +5 "5 " "" x 0x10 1.5 99999999999999999999 4182057; do
+beyond=$(( $("$cli" text --cp1251 | wc -c) + 1 ))
+"$cli" locate $((beyond - 1)) >/dev/null || fail "the end of the text refused"
+for n in -1 " 5" +5 "5 " "" x 0x10 1.5 99999999999999999999 "$beyond"; do
   expect_refused locate "$n"
 done
 for cmd in goto parallel; do

@@ -208,7 +208,7 @@ TEST(Bookmarks, AFileHoldingMoreThanIsKeptIsBackedUpBeforeItIsOverwritten) {
     // Records with an empty caption take none of the 150 slots.
     std::string bytes = record(9, "");
     for (int i = 1; i <= 151; ++i) bytes += record(i, std::to_string(i));
-    const std::string withTail = record(1, "a") + record(2, "b") + std::string(200, '\x07');
+    const std::string withTail = record(1, "a") + record(2, "b") + std::string(200, '\xFF');  // caption cut
     for (const std::string& original : {bytes, withTail}) {
         TempDir dir;
         auto file = dir / "BibleBookmarks.dat";
