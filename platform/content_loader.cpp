@@ -67,38 +67,61 @@ int openLibraryFile(const std::filesystem::path& file, std::filesystem::path& re
     return fd;
 }
 
+// A library loaded through its descriptor: the loader knows it by the name
+// "/proc/self/fd/N" and answers a later load of the same name with it. So
+// the descriptor stays open, and its number taken, for as long as the
+// library may be loaded.
+struct OpenedLibrary {
+    void* handle = nullptr;
+    int fd = -1;
+    std::string name;  // "/proc/self/fd/N"
+};
+
+// Closes the descriptor once the library has really gone; a library that
+// the loader keeps in memory keeps its descriptor (and name) for the run.
+void release(const OpenedLibrary& library) {
+    if (library.fd < 0) return;
+    if (void* still = ::dlopen(library.name.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        ::dlclose(still);
+        return;
+    }
+    ::close(library.fd);
+}
+
 // Loads a library from the directory by its exact file name, or says why not.
 // The file is checked through the descriptor that is then loaded, so that
 // nothing can be put in its place between the check and the load.
-void* openLibrary(const std::filesystem::path& directory, std::string_view libraryFile, std::string& why) {
+OpenedLibrary openLibrary(const std::filesystem::path& directory, std::string_view libraryFile, std::string& why) {
+    OpenedLibrary library;
     if (!isBareName(libraryFile)) {
         why = "not a bare file name";
-        return nullptr;
+        return library;
     }
     if (directory.empty() || !directory.is_absolute()) {
         why = "the program's directory is unknown";
-        return nullptr;
+        return library;
     }
     const std::filesystem::path file = directory / std::string(libraryFile);
     std::filesystem::path realPath;
     const int fd = openLibraryFile(file, realPath, why);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return library;
     struct stat st {};
-    void* handle = nullptr;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         why = realPath.string() + " is not a regular file";
     } else if (!closedToOthers(st)) {
         why = realPath.string() + " is open to other users";
     } else if (safeFolders(realPath.parent_path(), why)) {
-        const std::string byDescriptor = "/proc/self/fd/" + std::to_string(fd);
-        handle = ::dlopen(byDescriptor.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* error = ::dlerror();
-            why = error ? error : "cannot be loaded";
+        library.name = "/proc/self/fd/" + std::to_string(fd);
+        library.handle = ::dlopen(library.name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library.handle) {
+            library.fd = fd;
+            return library;
         }
+        const char* error = ::dlerror();
+        why = error ? error : "cannot be loaded";
     }
     ::close(fd);
-    return handle;
+    return library;
 }
 
 void* findExport(void* handle, std::string_view name) {
@@ -165,7 +188,8 @@ ContentLibraries::ContentLibraries(std::filesystem::path directory) : directory_
 
 ContentText ContentLibraries::readText(std::string_view libraryFile, std::string_view exportName) const {
     ContentText result;
-    void* handle = openLibrary(directory_, libraryFile, result.detail);
+    const OpenedLibrary library = openLibrary(directory_, libraryFile, result.detail);
+    void* handle = library.handle;
     if (!handle) {
         result.status = ContentStatus::LibraryNotLoaded;
         return result;
@@ -179,6 +203,7 @@ ContentText ContentLibraries::readText(std::string_view libraryFile, std::string
     }
     // The stream belongs to the library: it is not touched after this.
     ::dlclose(handle);
+    release(library);
     return result;
 }
 
@@ -186,7 +211,7 @@ MapStatus ContentLibraries::showMap(std::string_view libraryFile, std::string_vi
                                     std::uintptr_t ownerWindow, std::string* detail) const {
     std::string why;
     // Never closed: whatever the map library shows stays its own for the rest of the run.
-    void* handle = openLibrary(directory_, libraryFile, why);
+    void* handle = openLibrary(directory_, libraryFile, why).handle;
     if (!handle) {
         if (detail) *detail = why;
         return MapStatus::LibraryNotLoaded;

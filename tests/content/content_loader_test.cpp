@@ -324,6 +324,13 @@ TEST(ContentLoader, MapCallPassesNameAndOwnerAndKeepsTheLibraryLoaded) {
     EXPECT_STREQ(lastMap(), "three");
     EXPECT_EQ(lastOwner(), 0u);
     ::dlclose(handle);  // only the reference taken here
+
+    // Libraries loaded while the map library stays loaded are themselves.
+    const auto text = libraries.readText("TolkovEv.DLL", "_readMatf");
+    EXPECT_TRUE(text.ok()) << text.detail;
+    ScratchDir other;
+    copyInto(other.path(), besideTest("Others.DLL"), "Palestina.DLL");
+    EXPECT_EQ(ContentLibraries(other.path()).showMap("Palestina.DLL", "two", 1), MapStatus::ExportMissing);
 }
 
 TEST(ContentLoader, MapLibraryMissingOrWithoutShowMap) {
