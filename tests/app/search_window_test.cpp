@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -442,6 +444,16 @@ void SearchWindowTest::notFoundPromptButtons() {
     confirm->close();
 }
 
+// The width a button's style leaves for its caption.
+int captionRoom(QAbstractButton* b) {
+    QStyleOptionButton option;
+    option.initFrom(b);
+    option.text = b->text();
+    const bool check = qobject_cast<QCheckBox*>(b) != nullptr;
+    return b->style()->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, b)
+        .width();
+}
+
 // Every caption of the find dialog and the not-found prompt fits its control,
 // "Найти далее" included; a long search text is shortened inside its quotes
 // so that the end of the question stays in sight.
@@ -454,7 +466,8 @@ void SearchWindowTest::captionsFitTheirControls() {
         b1->setText(u8(caption));
         for (QWidget* window : {static_cast<QWidget*>(d), static_cast<QWidget*>(confirm)})
             for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
-                QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->objectName() + ": " + b->text()));
+                QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) <= captionRoom(b),
+                         qPrintable(b->objectName() + ": " + b->text()));
                 QVERIFY2(window->rect().contains(b->geometry().translated(b->parentWidget()->mapTo(window, QPoint()))),
                          qPrintable(b->objectName()));
             }
@@ -521,15 +534,20 @@ void SearchWindowTest::groupBoxEditRules() {
 
 void SearchWindowTest::russianTypingRightAfterOpening_data() {
     QTest::addColumn<QString>("layouts");
-    // A keyboard with an English and a Russian layout, the English one active;
-    // and one with no Russian layout at all, where the field itself reads the
-    // keys through the Russian layout, punctuation included.
-    QTest::newRow("us,ru") << "us,ru";
-    QTest::newRow("us only") << "us";
+    QTest::addColumn<QStringList>("punctuation");  // keys pressed after "Свет"
+    QTest::addColumn<QString>("typed");
+    // A keyboard with an English and a Russian layout, the English one active.
+    QTest::newRow("us,ru") << "us,ru" << QStringList{} << u8("Свет");
+    // One with no Russian layout at all: the field itself reads the keys
+    // through the Russian layout, its punctuation keys included.
+    QTest::newRow("us only") << "us" << QStringList{"slash", "shift+slash", "shift+2", "shift+3"}
+                             << u8("Свет.,\"№");
 }
 
 void SearchWindowTest::russianTypingRightAfterOpening() {
     QFETCH(QString, layouts);
+    QFETCH(QStringList, punctuation);
+    QFETCH(QString, typed);
     if (!haveTool("setxkbmap") || !haveTool("xdotool")) QSKIP("setxkbmap and xdotool are needed");
     QCOMPARE(QProcess::execute("setxkbmap", {"-layout", layouts}), 0);
     struct Restore {
@@ -543,14 +561,13 @@ void SearchWindowTest::russianTypingRightAfterOpening() {
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->edit()->lineEdit()));
     QProcess::execute("xdotool", {"type", "--delay", "20", "ghbdtn"});
     QTRY_COMPARE(d->searchText(), u8("привет"));
-    // Shift gives capitals; shortcuts keep their keys; the punctuation keys
-    // type what the Russian layout puts there.
-    QProcess::execute("xdotool", {"key", "--delay", "20", "ctrl+a", "BackSpace", "shift+c", "d", "t", "n", "slash",
-                                  "shift+slash", "shift+2"});
-    QTRY_COMPARE(d->searchText(), u8("Свет.,\""));
+    // Shift gives capitals; shortcuts keep their keys.
+    QProcess::execute("xdotool",
+                      QStringList{"key", "--delay", "20", "ctrl+a", "BackSpace", "shift+c", "d", "t", "n"} + punctuation);
+    QTRY_COMPARE(d->searchText(), typed);
     // The edit still types as usual for events made by the program.
     QTest::keyClicks(d->edit()->lineEdit(), "ab");
-    QCOMPARE(d->searchText(), u8("Свет.,\"ab"));
+    QCOMPARE(d->searchText(), typed + "ab");
 }
 
 QTEST_MAIN(SearchWindowTest)

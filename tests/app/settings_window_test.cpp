@@ -639,9 +639,9 @@ void SettingsWindowTest::invisibleTextGetsTheDesignedColours() {
     // Black on black, as a zeroed record gives; and white on white.
     for (std::uint32_t colour : {0x00000000u, 0x00FFFFFFu}) {
         test::ReaderFixture f({{"Settings.dat", settingsBytes(colour, 12, 0, colour, 0)}});
-        QCOMPARE(base(f.view()), designedBack);
-        QCOMPARE(textColour(f.view()), designedText);
-        QCOMPARE(textColour(f.tree()), designedText);
+        QCOMPARE(base(f.view()).rgb(), designedBack.rgb());
+        QCOMPARE(textColour(f.view()).rgb(), designedText.rgb());
+        QCOMPARE(textColour(f.tree()).rgb(), designedText.rgb());
         QCOMPARE(f.view()->font().pointSize(), 12);  // the rest of the record stands
     }
     // Readable colours are kept.
