@@ -9,15 +9,19 @@ program=$(realpath "$1")
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# Waits up to 10 seconds for the reader's window captioned Бытие.
+wait_for_window() {
+  for _ in $(seq 100); do
+    xdotool search --name 'Бытие' >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "no window captioned Бытие $1"
+}
 
 cd "$work"
 "$program" >/dev/null 2>&1 &
 pid=$!
-for _ in $(seq 100); do
-  xdotool search --name 'Бытие' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool search --name 'Бытие' >/dev/null 2>&1 || fail "no window captioned Бытие"
+wait_for_window "at the first start"
 
 # A click inside the text of the first verse line: Genesis 1:1 (below the title
 # line and the chapter line).
@@ -46,11 +50,7 @@ printf 'partial' > ".Settings.dat.$$.0.tmp"
 cp Settings.dat settings.before
 ( ulimit -f 0; exec "$program" >/dev/null 2>&1 ) &
 pid=$!
-for _ in $(seq 100); do
-  xdotool search --name 'Бытие' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool search --name 'Бытие' >/dev/null 2>&1 || fail "no window on the second start"
+wait_for_window "at the second start"
 [ -e ".Settings.dat.$gone.0.tmp" ] && fail "the temporary file of a gone process stayed"
 [ -e ".Settings.dat.$$.0.tmp" ] || fail "the temporary file of a running process was removed"
 xdotool key ctrl+alt+x
