@@ -143,12 +143,14 @@ private:
     void applyBackColor(ColorValue value);
     void putCaretAtStart();
     void scrollLineToTop(int line);
-    bool runColorDialog();
+    bool runColorDialog(const QColor& current);
     void zaklMouseDown(Qt::MouseButton button);
     void jumpToBookmark();
     BookmarkStrip* strip() const;
     BookmarkTable bookmarks_;
     SettingsRecord settings_;                  // as read, and as last written
+    SavePolicy settingsSavePolicy_ = SavePolicy::Replace;   // what loading decided for the saves
+    SavePolicy bookmarksSavePolicy_ = SavePolicy::Replace;
     ColorValue backColor_ = kDesignedBackColor;  // the colour value the views' background shows
     int appliedTextSize_ = kDesignedTextSize;
     TextPosition startCaret_ = 0;              // the caret of the last run, shown at start-up

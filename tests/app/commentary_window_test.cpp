@@ -65,6 +65,7 @@ private slots:
     void mapsAreShownByTheMapLibrary();
     void commentarySearch();
     void helpFile();
+    void textFollowsTheDesktopFontSize();
 };
 
 void CommentaryWindowTest::commentaryShownWithCaptionAndBackground() {
@@ -312,6 +313,23 @@ void CommentaryWindowTest::helpFile() {
         QTRY_VERIFY(helpShown(f));
         QCOMPARE(boxes.take(), QStringList());
         QCOMPARE(opened, QStringList());
+    }
+}
+
+// The commentary reads in the desktop's font size, never below the main text's 9 points.
+void CommentaryWindowTest::textFollowsTheDesktopFontSize() {
+    const QFont desktop = QApplication::font();
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{desktop};
+    for (const auto& [size, expected] : {std::pair{14.0, 14.0}, std::pair{11.0, 11.0}, std::pair{7.0, 9.0}}) {
+        QFont font = desktop;
+        font.setPointSizeF(size);
+        QApplication::setFont(font);
+        test::ReaderFixture f;
+        QCOMPARE(tolR(f)->font().pointSizeF(), expected);
+        QCOMPARE(tolR(f)->font().pixelSize(), -1);
     }
 }
 
