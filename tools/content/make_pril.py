@@ -152,7 +152,7 @@ def genealogy(doc, bible):
                   % (common.format_ref(MATTHEW, 1, 1, 1, 17), common.format_ref(MATTHEW, 1, 17),
                      common.format_ref(LUKE, 3, 23, 3, 38)))
     flat = [name for group in matthew for name in group]
-    doc.paragraph([("\tЕвангелие от Матфея\t\tЕвангелие от Луки", "b")])
+    doc.paragraph([("\tУ Матфея\t\tУ Луки", "b")])
     for i, name in enumerate(luke):
         left = flat[i] if i < len(flat) else ""
         doc.paragraph([("%d." % (i + 1), "b"), "\t%s\t\t%s" % (left, name)])
