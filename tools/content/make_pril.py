@@ -7,6 +7,7 @@ Input:  resources/bible.txt, tools/catalogue.tsv   our text and book names (thro
         tools/content/gospel_events.tsv             the sequence of the Gospel events, written for the program:
                                                     each event with its places in every Gospel that tells it, in
                                                     English numbering (mapped to the Synodal numbering here)
+        tools/content/parables_miracles.tsv        the parables and the miracles, in the same layout
         tools/crossref/eng.json, rso.json           English -> Synodal numbering (through common.py)
 Output: resources/content/pril.rtf
 
@@ -23,6 +24,7 @@ import common
 import make_commentaries
 
 EVENTS = os.path.join(common.ROOT, "tools", "content", "gospel_events.tsv")
+PARABLES_MIRACLES = os.path.join(common.ROOT, "tools", "content", "parables_miracles.tsv")
 OUTPUT = "pril.rtf"
 TITLE = "Родословие Иисуса, последовательность евангельских событий и др."
 MATTHEW, MARK, LUKE, JOHN = 51, 52, 53, 54
@@ -164,29 +166,42 @@ def genealogy(doc, bible):
     doc.paragraph("Три раза по четырнадцать родов у Матфея (%s): %s." % (common.format_ref(MATTHEW, 1, 17), "; ".join(parts)))
 
 
-def harmony(doc, bible, path=EVENTS):
-    sections = read_events(bible, path)
-    doc.heading("Последовательность евангельских событий")
-    doc.paragraph("События евангельской истории от Рождества до Вознесения в их вероятной последовательности, "
-                  "с местами каждого Евангелия, где о них повествуется.")
+def event_list(doc, bible, sections, restart):
+    """The events of sections, each section under its heading; numbered through, or from 1 in each section."""
     number = 0
     for name, events in sections:
         doc.heading(name, level=2)
+        number = 0 if restart else number
         for event in events:
             number += 1
             refs = [make_commentaries.span_text(bible, start, end)
                     for book in GOSPELS for start, end in event.places[book]]
             doc.paragraph([("%d. %s" % (number, event.name), "b"), " \u2014 " + "; ".join(refs)])
-    return number
 
 
-def build(bible=None, events=EVENTS):
+def harmony(doc, bible, path=EVENTS):
+    sections = read_events(bible, path)
+    doc.heading("Последовательность евангельских событий")
+    doc.paragraph("События евангельской истории от Рождества до Вознесения в их вероятной последовательности, "
+                  "с местами каждого Евангелия, где о них повествуется.")
+    event_list(doc, bible, sections, restart=False)
+    return sum(len(events) for _, events in sections)
+
+
+def parables_and_miracles(doc, bible, path=PARABLES_MIRACLES):
+    sections = read_events(bible, path)
+    doc.heading("Притчи и чудеса Иисуса Христа")
+    event_list(doc, bible, sections, restart=True)
+
+
+def build(bible=None, events=EVENTS, parables_miracles=PARABLES_MIRACLES):
     """The document's bytes and its number of events."""
     bible = bible or common.Bible()
     doc = common.RtfDocument()
     common.credits_header(doc, TITLE, HEADER)
     genealogy(doc, bible)
     count = harmony(doc, bible, events)
+    parables_and_miracles(doc, bible, parables_miracles)
     return doc.bytes(), count
 
 
