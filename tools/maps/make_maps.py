@@ -12,12 +12,15 @@ Output, one UTF-8 text file per map, LF line ends, fields separated by tabs:
     kelvora-map  1
     title        <window title>
     view         <west> <south> <east> <north>               the area shown when the window opens
-    land         <x> <y> <dx> <dy> <dx> <dy> ...               a ring of land, first point then steps
+    land         <x> <y> <dx> <dy> <dx> <dy> ...               a ring of land, first point then steps; a ring
+                                                                 inside another one is a lake or inland sea in it
+                                                                 (the rings are filled even-odd)
     lake         (the same)                                      a lake, drawn over the land
     river        (the same, an open line)
     label        <kind> <x> <y> <text> <attested form or empty>
 Coordinates are integers in 1e-4 degrees (x longitude, y latitude). Labels come in the order they are placed:
-capitals, seas, regions, cities, rivers, mountains, towns, and within a kind in the order of places.tsv.
+capitals, seas, cities, regions, rivers, mountains, towns,
+lakes (a lake's name gives way to the towns on its shore), and within a kind in the order of places.tsv.
 
 --check compares the files with what would be written and fails when they differ.
 """
@@ -35,7 +38,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 BIBLE = os.path.join(ROOT, "resources", "bible.txt")
 OUT_DIR = os.path.join(ROOT, "resources", "maps")
 
-KIND_ORDER = ("capital", "sea", "region", "city", "river", "mountain", "town")
+KIND_ORDER = ("capital", "sea", "city", "region", "river", "mountain", "town", "lake")
 POINT_KINDS = ("capital", "city", "town", "mountain")
 MAP_NAMES = ("one", "two", "three")
 # The land is cut this far (a share of the view's size) beyond each edge of a map's view.
@@ -196,7 +199,8 @@ def read_land():
         raise geo.InputError(f"{path}: not a readable compressed GeoJSON file ({e})")
     rings = []
     for g in geo.geometries(data, path):
-        rings.extend(geo.rings_of(g))
+        for polygon in ([g["coordinates"]] if g["type"] == "Polygon" else g["coordinates"]):
+            rings.extend(polygon)  # the outline and its holes (the Caspian Sea is one)
     return rings
 
 
