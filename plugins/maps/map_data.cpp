@@ -91,7 +91,8 @@ bool parseMap(const QByteArray& bytes, MapData& map, QString* error) {
             return fail(i, "title, view, land, lake, river or label with their fields");
         }
     }
-    if (!haveView) return fail(lines.size() - 1, "a view line");
+    // Said of the file's last line: the view was not there by its end.
+    if (!haveView) return fail(lines.size() - (lines.size() > 1 && lines.last().isEmpty() ? 2 : 1), "a view line");
     return true;
 }
 
