@@ -107,6 +107,14 @@ double markerRadius(LabelKind kind) {
     }
 }
 
+// A pen whose width is in pixels whatever the painter's scale. At one pixel it takes the painter's fast path for
+// antialiased lines: a wider coastline costs several times as much to draw.
+QPen cosmetic(const QColor& color, double width) {
+    QPen pen(color, width);
+    pen.setCosmetic(true);
+    return pen;
+}
+
 bool hasMarker(LabelKind kind) { return markerRadius(kind) > 0; }
 
 bool collides(const QRectF& r, const QList<QRectF>& taken) {
@@ -380,22 +388,25 @@ void MapView::drawGeography(QPainter& p) const {
     land.setFillRule(Qt::OddEvenFill);
     for (const QPolygonF& ring : worldLand_)
         if (ring.boundingRect().intersects(seen)) land.addPolygon(ring);
+    // The fill without antialiasing (much the cheaper for a large area); the antialiased coastline covers its edge.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(kLand);
     p.drawPath(land);
+    p.setRenderHint(QPainter::Antialiasing, true);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kCoast, 1.1 * pixel));
+    p.setPen(cosmetic(kCoast, 1.0));
     p.drawPath(land);
 
     p.setBrush(Qt::NoBrush);
-    QPen river(kRiver, 1.3 * pixel);
+    QPen river = cosmetic(kRiver, 1.3);
     river.setCapStyle(Qt::RoundCap);
     river.setJoinStyle(Qt::RoundJoin);
     p.setPen(river);
     for (const QPolygonF& line : worldRivers_)
         if (line.boundingRect().intersects(seen)) p.drawPolyline(line);
     // Lakes over the rivers that run through them.
-    p.setPen(QPen(kCoast, 1.1 * pixel));
+    p.setPen(cosmetic(kCoast, 1.0));
     p.setBrush(kSea);
     for (const QPolygonF& lake : worldLakes_)
         if (lake.boundingRect().intersects(seen)) p.drawPolygon(lake);
@@ -437,25 +448,26 @@ void MapView::drawMarker(QPainter& p, LabelKind kind, QPointF at) const {
 
 namespace {
 
-// Writes the lines of a name into its rectangle, centred, over a light halo that keeps them readable on any ground.
+// Writes the lines of a name into its rectangle over a light halo that keeps them readable on any ground. The halo
+// is the text itself drawn around its place in the halo's colour: glyphs come from the glyph cache, far cheaper
+// than outlining the letters.
 void drawName(QPainter& p, const LabelStyle& style, const QRectF& rect, Qt::Alignment align) {
+    static const QPointF kHaloOffsets[] = {{-1.2, 0}, {1.2, 0}, {0, -1.2}, {0, 1.2},
+                                           {-0.9, -0.9}, {0.9, -0.9}, {-0.9, 0.9}, {0.9, 0.9}};
     const QFontMetricsF fm(style.font);
-    QPainterPath path;
+    p.setFont(style.font);
     double y = rect.top() + fm.ascent();
     for (const QString& line : style.lines) {
         const double w = fm.horizontalAdvance(line);
         double x = rect.left() + 1;
         if (align & Qt::AlignHCenter) x = rect.center().x() - w / 2;
         else if (align & Qt::AlignRight) x = rect.right() - 1 - w;
-        path.addText(QPointF(x, y), style.font, line);
+        p.setPen(kHalo);
+        for (const QPointF& offset : kHaloOffsets) p.drawText(QPointF(x, y) + offset, line);
+        p.setPen(style.color);
+        p.drawText(QPointF(x, y), line);
         y += fm.height();
     }
-    p.setPen(QPen(kHalo, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    p.setPen(Qt::NoPen);
-    p.setBrush(style.color);
-    p.drawPath(path);
 }
 
 }  // namespace
