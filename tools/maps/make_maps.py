@@ -59,7 +59,13 @@ def read_bible():
 
 def occurs(phrase, text):
     """Whether the phrase occurs in the text as whole words."""
-    return re.search(r"(?<!\w)" + re.escape(phrase) + r"(?!\w)", text) is not None
+    start = text.find(phrase)
+    while start >= 0:
+        end = start + len(phrase)
+        if (start == 0 or not text[start - 1].isalnum()) and (end == len(text) or not text[end].isalnum()):
+            return True
+        start = text.find(phrase, start + 1)
+    return False
 
 
 def same_name(label, attested):
