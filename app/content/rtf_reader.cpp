@@ -306,8 +306,8 @@ private:
             ++overflow_;
             return;
         }
-        stack_.push_back(cur_);
         cur_.starred = false;
+        stack_.push_back(cur_);
     }
 
     // True when the outer group has closed.
