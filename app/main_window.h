@@ -170,7 +170,8 @@ private:
     void openContentItem(const std::string& library, const std::string& exportName);
     // Lets the map library show a map, owned by this window.
     void showMapItem(const std::string& mapName);
-    // Opens Kelvora.hlp of the working directory with the desktop's program for it.
+    // Opens Kelvora.hlp of the working directory with the desktop's program for it,
+    // or shows the built-in help where there is no such file or nothing opens it.
     void openHelpFile();
 
     ReaderState& state_;
