@@ -7,12 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/content/rtf_reader.h"
+
+// Failures show texts as text.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using kelvora::content::ContentFormat;
 using kelvora::content::looksLikeRtf;
@@ -48,6 +52,8 @@ enum Prop : unsigned {
     Strike = 8,
     Super = 16,
     Sub = 32,
+    Caps = 64,
+    SmallCaps = 128,
 };
 
 struct Look {
@@ -78,6 +84,8 @@ void checkLook(QTextDocument& doc, const Look& look, const char* name) {
         EXPECT_EQ(f.fontStrikeOut(), (look.props & Strike) != 0);
         EXPECT_EQ(f.verticalAlignment() == QTextCharFormat::AlignSuperScript, (look.props & Super) != 0);
         EXPECT_EQ(f.verticalAlignment() == QTextCharFormat::AlignSubScript, (look.props & Sub) != 0);
+        EXPECT_EQ(f.fontCapitalization() == QFont::AllUppercase, (look.props & Caps) != 0);
+        EXPECT_EQ(f.fontCapitalization() == QFont::SmallCaps, (look.props & SmallCaps) != 0);
         if (look.colour) {
             EXPECT_EQ(f.foreground().color().rgb(), look.colour);
         } else {
@@ -154,6 +162,40 @@ const std::vector<Case>& cases() {
         {"truncated inside the font table", R"({\rtf1{\fonttbl{\f0\fcharset204 Ari)", ""},
         {"unbalanced closing braces end the document", R"({\rtf1 a}}}b)", "a"},
         {"leading blanks before the header", "\r\n {\\rtf1 x}", "x"},
+        {"a UTF-8 byte-order mark before the header", "\xEF\xBB\xBF{\\rtf1 x}", "x"},
+        // What ordinary word processors write.
+        {"footnotes follow the text with their marks",
+         R"({\rtf1 Word{\super\chftn}{\footnote\pard\plain{\super\chftn} First note.} and more{\super\chftn})"
+         R"({\*\footnote\pard{\super\chftn} Second\par note.}.\par End})",
+         "Word1 and more2.\nEnd\n\n1 First note.\n2 Second\nnote.",
+         {{"Word", 0}, {"1", Super}, {"2", Super}, {"First", 0}}},
+        {"a footnote left open by a truncated document", R"({\rtf1 a{\footnote\chftn  note)", "a\n\n1 note"},
+        {"hidden text and tracked deletions are not shown",
+         R"({\rtf1\ansicpg1252 a\'e9{\v \'e8 hidden\line more\tab\par}b\v c\v0 d{\deleted gone\par}e\plain\par f})",
+         "aébde\nf"},
+        {"bytes waiting for their code page come before tabs and other characters",
+         "{\\rtf1\\ansi\\ansicpg1252 caf\\'e9\tx caf\\'e9\\tab y caf\\'e9\\'09w \\'e9\\u233?z\\'e9\\~}",
+         "café\tx café\ty café\tw éézé\u00A0"},
+        {"symbol fonts give the characters they draw",
+         R"({\rtf1{\fonttbl{\f0\fcharset204 Times New Roman;}{\f1\froman\fcharset2 Symbol;})"
+         R"({\f2\fnil\fcharset2{\*\panose 05000000000000000000}Wingdings;}}\f0 x{\f1 ab\'b3\'b7})"
+         R"({\f2\'a7\'fc\'4a!}{\f1\u61617\'b1}\'e0})",
+         "xαβ≥•▪✔☺\U0001F589±а"},
+        {"the fallback text of nested tables is skipped",
+         R"({\rtf1\trowd a\cell\itap2 n1\nestcell n2\nestcell{\*\nesttableprops\trowd\nestrow})"
+         R"({\nonesttables n1 n2\par}\itap1 b\cell\row})",
+         "a\tn1\tn2\tb\t\n"},
+        {"an object shows its result",
+         R"({\rtf1 a{\object\objemb{\*\objclass Equation}{\objname E}{\*\objdata 0102}{\result {\pict 0a0b}x+y}}b})",
+         "ax+yb"},
+        {"capitals and small capitals", R"({\rtf1 a{\caps bc}{\scaps de}\caps f\caps0 g{\scaps\plain h}})", "abcdefgh",
+         {{"a", 0}, {"bc", Caps}, {"de", SmallCaps}, {"f", Caps}, {"g", 0}, {"h", 0}}},
+        {"column and soft breaks keep words apart", R"({\rtf1 one\column two\softline three\softpage four})",
+         "one\ntwo three four"},
+        {"Mac Cyrillic font", R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset0 Times;}{\f1\fcharset89 Times CY;}})"
+         R"(\f1 \'8c\'e8\'f0 \f0 caf\'e9})", "Мир café"},
+        {"characters beyond 16 bits", R"({\rtf1 {\uc0\u128512}{\uc1\u128512?}\uc0\u-10179\u-8704 x})",
+         "\U0001F600\U0001F600\U0001F600x"},
     };
     return table;
 }
@@ -166,6 +208,18 @@ TEST(RtfReader, DocumentsTable) {
         EXPECT_EQ(readAsRtf(c.rtf, doc), QString::fromUtf8(c.text)) << c.name;
         for (const Look& look : c.looks) checkLook(doc, look, c.name);
     }
+}
+
+// The notes sit under a short rule after the text, in paragraphs of their own.
+TEST(RtfReader, FootnotesUnderARule) {
+    QTextDocument doc;
+    readAsRtf(R"({\rtf1 text{\super\chftn}{\footnote{\super\chftn} note}})", doc);
+    QTextBlock rule = doc.begin().next();
+    ASSERT_TRUE(rule.isValid());
+    EXPECT_TRUE(rule.text().isEmpty());
+    EXPECT_TRUE(rule.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
+    EXPECT_EQ(rule.next().text(), "1 note");
+    EXPECT_FALSE(doc.begin().blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
 }
 
 TEST(RtfReader, ParagraphFormatting) {
@@ -218,7 +272,8 @@ TEST(RtfReader, EveryTruncationOfADocument) {
 TEST(RtfReader, RecognisesRtfOnlyByItsHeader) {
     const std::pair<std::string_view, bool> cases[] = {
         {"{\\rtf1 x}", true}, {"{\\rtf", true}, {" \t\r\n{\\rtf1", true}, {"{\\rt", false},
-        {"", false}, {"x{\\rtf1}", false}, {"{\\RTF1 x}", false}, {"\xEF\xBB\xBF{\\rtf1 x}", false},
+        {"", false}, {"x{\\rtf1}", false}, {"{\\RTF1 x}", false}, {"\xEF\xBB\xBF{\\rtf1 x}", true},
+        {"\xEF\xBB\xBF \r\n{\\rtf1 x}", true}, {"\xEF\xBB{\\rtf1 x}", false}, {" \xEF\xBB\xBF{\\rtf1 x}", false},
     };
     for (const auto& [bytes, rtf] : cases) EXPECT_EQ(looksLikeRtf(bytes), rtf) << bytes;
 
