@@ -35,6 +35,13 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
             role_ = Role::HandedOver;
             return;
         }
+        // A lock that cannot even be written (a full disk, a file-size limit, a
+        // read-only temporary folder) is no sign of another reader: run unguarded
+        // rather than not at all.
+        if (lock_->error() != QLockFile::LockFailedError) {
+            listen();
+            return;
+        }
         if (waited.elapsed() > 5000) {
             role_ = Role::NoAnswer;
             return;

@@ -122,11 +122,12 @@ sleep 0.3
 verse=$(copy_verse)
 [[ $verse == "[Откр.3:4] Впрочем, у тебя в Сардисе"* ]] || fail "copied verse: '$verse'"
 
-# Search: the bracketed figure "[230]" of Genesis 5:3.
+# Search: "свет", typed on the Latin keys that carry it in the Russian layout, as a
+# user without a Russian layout types into the search field.
 xdotool key ctrl+f
 wait_window 'Поиск' || fail "no find dialog"
 sleep 0.3
-xdotool type --delay 50 "[230]"
+xdotool type --delay 50 "cdtn"
 xdotool key Return
 wait_window ' совпадений' || fail "no found-words list"
 xdotool search --onlyvisible --name ' совпадений' getwindowname | grep -qv '^0 ' || fail "nothing found"
