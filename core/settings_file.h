@@ -30,6 +30,9 @@ inline constexpr int kSystemColor3DLight = 22;
 // The designed background: system colour 22, the light 3D colour.
 inline constexpr ColorValue kDesignedBackColor = kSystemColorFlag + kSystemColor3DLight;
 inline constexpr int kDesignedTextSize = 9;
+// The sizes the size box offers.
+inline constexpr int kSmallestTextSize = 8;
+inline constexpr int kLargestTextSize = 26;
 
 struct Rgb {
     std::uint8_t red = 0;

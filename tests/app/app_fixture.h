@@ -4,14 +4,28 @@
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
 
 #include "app/book_tree.h"
+#include "app/bookmark_bar.h"
+#include "app/bookmark_strip.h"
+#include "app/commentary_window.h"
+#include "app/content_opener.h"
+#include "app/context_menu.h"
+#include "app/find_dialog.h"
+#include "app/found_list.h"
+#include "app/goto_dialog.h"
 #include "app/main_window.h"
+#include "app/not_found_prompt.h"
+#include "app/parallel_panel.h"
+#include "app/reader_actions.h"
 #include "app/reader_app.h"
 #include "app/text_view.h"
+#include "app/tray_presence.h"
+#include "app/view_settings.h"
 #include "core/cp1251.h"
 
 namespace kelvora::test {
@@ -34,6 +48,7 @@ public:
         QTest::qWait(50);
     }
 
+    ReaderApp& app() const { return *app_; }
     MainWindow* main() const { return app_->mainWindow(); }
     ReaderState& state() { return app_->state(); }
     TextView* view() const { return main()->view(); }

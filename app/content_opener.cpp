@@ -1,58 +1,60 @@
-// Commentaries, supplements and maps from content libraries, and the help file.
-#include "app/main_window.h"
+#include "app/content_opener.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <QWidget>
 
-#include "app/commentary_window.h"
+#include "app/qt_text.h"
+#include "app/reader_actions.h"
 #include "app/settings_ui.h"
-#include "app/text_view.h"
 #include "core/content_items.h"
 #include "platform/content_loader.h"
 
 namespace kelvora {
 
-bool MainWindow::openContentLabel(const std::string& label) {
+ContentOpener::ContentOpener(const ReaderActions& actions, QWidget* owner) : QObject(owner), owner_(owner) {
+    connect(actions.about, &QAction::triggered, this, &ContentOpener::openHelpFile);
+}
+
+bool ContentOpener::openLabel(const std::string& label) {
     const ContentItem* item = findContentItem(label);
     if (!item) return false;
-    if (item->isMap) showMapItem(item->name);
-    else openContentItem(item->library, item->name);
+    if (item->isMap) showMap(item->name);
+    else readCommentary(item->library, item->name);
     return true;
 }
 
-void MainWindow::openContentItem(const std::string& library, const std::string& exportName) {
+void ContentOpener::readCommentary(const std::string& library, const std::string& exportName) {
     // The text is read whole, and the library unloaded, before any window
     // changes: a text that cannot be read leaves the commentary window as it was.
     const content::ContentText text = content::ContentLibraries().readText(library, exportName);
     if (text.status == content::ContentStatus::LibraryNotLoaded) {
-        showPlainMessage(this, qs(cannotLoadMessage(library)));
+        showPlainMessage(owner_, qs(cannotLoadMessage(library)));
         return;
     }
     // No such export, no stream, or a stream that broke off: nothing is shown.
-    if (!text.ok() || !state_.tolkovForm) return;
-    state_.tolkovForm->readTolk(text.bytes);
+    if (text.ok()) emit commentaryRead(text.bytes);
 }
 
-void MainWindow::showMapItem(const std::string& mapName) {
-    const auto owner = static_cast<std::uintptr_t>(winId());
+void ContentOpener::showMap(const std::string& mapName) {
+    const auto owner = static_cast<std::uintptr_t>(owner_->winId());
     const content::MapStatus status = content::ContentLibraries().showMap(kMapLibrary, mapName, owner);
     // A map library without "_ShowMap" is passed over without a message.
-    if (status == content::MapStatus::LibraryNotLoaded) showPlainMessage(this, qs(cannotLoadMessage(kMapLibrary)));
+    if (status == content::MapStatus::LibraryNotLoaded) showPlainMessage(owner_, qs(cannotLoadMessage(kMapLibrary)));
 }
 
-void MainWindow::openHelpFile() {
+void ContentOpener::openHelpFile() {
     const QFileInfo file(QDir::current().filePath(QStringLiteral("Kelvora.hlp")));
     if (!file.isFile()) {
-        showPlainMessage(this, QString::fromUtf8("Не удается обнаружить файл помощи Kelvora.hlp"));
+        showPlainMessage(owner_, QString::fromUtf8("Не удается обнаружить файл помощи Kelvora.hlp"));
         return;
     }
     const QString path = file.absoluteFilePath();
-    if (state_.openDocument) state_.openDocument(path);
+    if (openDocument) openDocument(path);
     else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
-
-void MainWindow::toolButton3Click() { openHelpFile(); }
 
 }  // namespace kelvora

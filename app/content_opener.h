@@ -1,0 +1,42 @@
+#pragma once
+// Commentaries, supplements and maps from the content libraries beside the
+// program, and the help file: what the tree's content items and the
+// command "О программе" open.
+#include <QObject>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace kelvora {
+
+class ReaderActions;
+
+class ContentOpener : public QObject {
+    Q_OBJECT
+public:
+    // `owner` owns the message boxes and the maps' windows.
+    ContentOpener(const ReaderActions& actions, QWidget* owner);
+
+    // Opens the content item of a tree label; false when the label names none.
+    bool openLabel(const std::string& label);
+    // Opens Kelvora.hlp of the working directory with the desktop's program for it.
+    void openHelpFile();
+
+    // Opens a document with the desktop's program for it; empty: the
+    // desktop's opener. Tests put a stand-in here.
+    std::function<void(const QString& absolutePath)> openDocument;
+
+signals:
+    // A commentary or supplement was read whole from its library: rich text
+    // (RTF) or else plain Windows-1251 text, for the commentary window.
+    void commentaryRead(const std::string& bytes);
+
+private:
+    void readCommentary(const std::string& library, const std::string& exportName);
+    void showMap(const std::string& mapName);
+
+    QWidget* owner_;
+};
+
+}  // namespace kelvora
