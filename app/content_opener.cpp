@@ -11,6 +11,7 @@
 #include "app/reader_actions.h"
 #include "app/settings_ui.h"
 #include "core/content_items.h"
+#include "core/tree_table.h"
 #include "platform/content_loader.h"
 
 namespace kelvora {
@@ -19,12 +20,9 @@ ContentOpener::ContentOpener(const ReaderActions& actions, QWidget* owner) : QOb
     connect(actions.about, &QAction::triggered, this, &ContentOpener::openHelpFile);
 }
 
-bool ContentOpener::openLabel(const std::string& label) {
-    const ContentItem* item = findContentItem(label);
-    if (!item) return false;
-    if (item->isMap) showMap(item->name);
-    else readCommentary(item->library, item->name);
-    return true;
+void ContentOpener::open(const TreeNode& node) {
+    if (node.kind == TreeNodeKind::Map) showMap(node.name);
+    else if (node.kind == TreeNodeKind::Commentary) readCommentary(node.library, node.name);
 }
 
 void ContentOpener::readCommentary(const std::string& library, const std::string& exportName) {

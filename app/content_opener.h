@@ -11,6 +11,7 @@ class QWidget;
 namespace kelvora {
 
 class ReaderActions;
+struct TreeNode;
 
 class ContentOpener : public QObject {
     Q_OBJECT
@@ -18,8 +19,8 @@ public:
     // `owner` owns the message boxes and the maps' windows.
     ContentOpener(const ReaderActions& actions, QWidget* owner);
 
-    // Opens the content item of a tree label; false when the label names none.
-    bool openLabel(const std::string& label);
+    // Opens a commentary or map node of the book tree.
+    void open(const TreeNode& node);
     // Opens Kelvora.hlp of the working directory with the desktop's program for it.
     void openHelpFile();
 

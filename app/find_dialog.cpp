@@ -10,7 +10,7 @@
 #include "app/group_box_edit.h"
 #include "app/look.h"
 #include "app/qt_text.h"
-#include "app/russian_keyboard.h"
+#include "platform/russian_keyboard.h"
 
 namespace kelvora {
 namespace {

@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -26,10 +25,11 @@
 #include "app/tray_presence.h"
 #include "app/view_settings.h"
 #include "core/goto_keys.h"
+#include "core/tree_table.h"
 
 namespace kelvora {
 
-MainWindow::MainWindow(ReaderState& state, QWidget* splash) : state_(state), splash_(splash) {
+MainWindow::MainWindow(ReaderState& state) : state_(state) {
     setObjectName("MainForm");
     setWindowTitle(QString::fromUtf8("Священные книги Ветхого и Нового Завета"));
     setWindowIcon(images::appIcon());
@@ -40,15 +40,7 @@ MainWindow::MainWindow(ReaderState& state, QWidget* splash) : state_(state), spl
     actions_ = new ReaderActions(this);
     buildPanes();
     buildStatusBar();
-    auto* bar = new QToolBar(this);
-    bar->setObjectName("ToolBar1");
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setIconSize(QSize(20, 20));
-    bar->setFixedHeight(27);
-    bar->setContextMenuPolicy(Qt::PreventContextMenu);
-    actions_->fillToolBar(bar, settings_->sizeBox());
-    addToolBar(Qt::TopToolBarArea, bar);
+    addToolBar(Qt::TopToolBarArea, actions_->makeToolBar(this, settings_->sizeBox()));
     tray_ = new TrayPresence(this, *actions_);
     content_ = new ContentOpener(*actions_, this);
     contextMenu_ = new ContextMenu(state_, *actions_, view_, *bookmarks_, this);
@@ -176,22 +168,6 @@ void MainWindow::startUp() {
     });
     view_->showRange(caret, caret);
     state_.history.reset(caret);
-
-    splashTimer_ = new QTimer(this);
-    splashTimer_->setObjectName("Tm");
-    splashTimer_->setInterval(1000);
-    connect(splashTimer_, &QTimer::timeout, this, [this] {
-        if (++splashTicks_ <= 2) return;  // the splash goes on the third tick
-        if (splash_) {
-            splash_->hide();
-            splash_->deleteLater();
-            splash_ = nullptr;
-        }
-        splashTimer_->stop();
-        splashTimer_->deleteLater();
-        splashTimer_ = nullptr;
-    });
-    splashTimer_->start();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -210,16 +186,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::setStatusPanel(int i, const std::string& text) {
     // This runs on every key and click: touch a label only when its text changes.
-    state_.shownPlace.panels[static_cast<size_t>(i)] = text;
-    QLabel* label = statusPanels_[static_cast<size_t>(i)];
-    const QString shown = qs(text);
-    if (label->text() != shown) label->setText(shown);
+    std::string& shown = state_.shownPlace.panels[static_cast<size_t>(i)];
+    if (shown == text) return;
+    shown = text;
+    statusPanels_[static_cast<size_t>(i)]->setText(qs(text));
 }
 
 void MainWindow::locateReference() {
     // Before start-up has loaded the text the view is empty: book 1 is located.
-    const Location loc = kelvora::locateReference(view_->text(), state_.catalogue, view_->selectionStart(),
-                                                  state_.locator);
+    static const ScriptureText noText{std::string()};
+    const Location loc = kelvora::locateReference(state_.text ? *state_.text : noText, state_.catalogue,
+                                                  view_->selectionStart(), state_.locator);
     for (int i = 0; i < 3; ++i) setStatusPanel(i, loc.panels[static_cast<size_t>(i)]);
     if (!loc.onTitleLine) setStatusPanel(3, std::string());
 
@@ -248,18 +225,19 @@ void MainWindow::stepHistory(std::optional<TextPosition> place) {
 }
 
 void MainWindow::openSelectedNode() {
+    // The first node, the Old Testament's heading, opens nothing at all.
     const int index = tree_->selectedIndex();
     if (index <= 0) return;
     state_.selectedNodeText = tree_->label(index).substr(0, 255);
-    if (content_->openLabel(state_.selectedNodeText)) return;
-    // A group leaves the view where it is; the place is recorded all the same.
-    static const std::string groups[] = {
-        cp("Новый Завет Господа Нашего Иисуса Христа"), cp("Дополнения"),
-        cp("Соборные послания апостолов"), cp("Послания апостола Павла")};
-    if (std::find(std::begin(groups), std::end(groups), state_.selectedNodeText) == std::end(groups)) {
-        // A book opens at its title line; any other label at the start of the text.
-        const BookNumber b = state_.catalogue.findByFullName(state_.selectedNodeText);
-        const TextPosition start = b ? state_.catalogue.book(b).startOffset : 0;
+    const TreeNode& node = treeTable()[static_cast<size_t>(index)];
+    if (node.kind == TreeNodeKind::Commentary || node.kind == TreeNodeKind::Map) {
+        content_->open(node);
+        return;
+    }
+    // A book opens at its title line; a group leaves the view where it is,
+    // and the place is recorded all the same.
+    if (node.kind == TreeNodeKind::Book) {
+        const TextPosition start = state_.catalogue.book(node.book).startOffset;
         showRange(start, start);
         view_->setFocus();
         locateReference();

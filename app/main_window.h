@@ -11,14 +11,12 @@
 //   ContextMenu    the text view's menu and the clipboard
 // The commands are the actions of ReaderActions.
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
 #include <optional>
 
 #include "app/reader_state.h"
 
 class QLabel;
-class QTimer;
 
 namespace kelvora {
 
@@ -36,8 +34,7 @@ struct ParallelJump;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // `splash` is removed on the third tick of the window's one-second timer.
-    MainWindow(ReaderState& state, QWidget* splash);
+    explicit MainWindow(ReaderState& state);
     ~MainWindow() override;
 
     ReaderActions* actions() const { return actions_; }
@@ -50,7 +47,6 @@ public:
     ContentOpener* contentOpener() const { return content_; }
     ContextMenu* contextMenu() const { return contextMenu_; }
     QLabel* statusPanel(int i) const { return statusPanels_[static_cast<size_t>(i)]; }
-    bool splashAlive() const { return splash_ != nullptr; }
 
     // Reads the caret place from the view and shows it: status bar, caption,
     // tree highlight, and the parallel list while its panel is on.
@@ -82,9 +78,6 @@ private:
     void stepChapter(bool forward);
 
     ReaderState& state_;
-    QPointer<QWidget> splash_;
-    QTimer* splashTimer_ = nullptr;
-    int splashTicks_ = 0;
 
     ReaderActions* actions_ = nullptr;
     TextView* view_ = nullptr;

@@ -10,8 +10,9 @@ namespace kelvora {
 NotFoundPrompt::NotFoundPrompt(QWidget* parent) : QDialog(parent) {
     setObjectName("Confirm");
     setWindowTitle(QString::fromUtf8("Продолжить диалог?"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    Qt::WindowFlags flags = look::kToolWindowFlags;
+    flags.setFlag(Qt::WindowMinimizeButtonHint, false);  // a question is answered, not put aside
+    setWindowFlags(flags);
     setModal(false);
     move(250, 284);
     setFixedSize(301, 80);

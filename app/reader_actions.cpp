@@ -85,7 +85,14 @@ ReaderActions::ReaderActions(QObject* parent) : QObject(parent) {
     parallelPanel->setCheckable(true);
 }
 
-void ReaderActions::fillToolBar(QToolBar* bar, QWidget* sizeBox) const {
+QToolBar* ReaderActions::makeToolBar(QWidget* parent, QWidget* sizeBox) const {
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName("ToolBar1");
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(20, 20));
+    bar->setFixedHeight(27);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
     auto button = [bar](QAction* action, const char* name, int picture) {
         auto* b = new CommandButton(action, name, picture, bar);
         bar->addWidget(b);
@@ -124,6 +131,7 @@ void ReaderActions::fillToolBar(QToolBar* bar, QWidget* sizeBox) const {
     button(about, "ToolButton3", 3);
     bar->addSeparator();
     button(quit, "ToolButton5", 4);
+    return bar;
 }
 
 }  // namespace kelvora

@@ -47,10 +47,10 @@ public:
     QAction* minimise = nullptr;  // hides into the notification area or brings back
     QAction* quit = nullptr;      // closes the main window
 
-    // Adds the toolbar of the main window in its designed order. sizeBox sits
-    // between the copy button and the settings button, whose drop-down menu
-    // offers the two colour commands.
-    void fillToolBar(QToolBar* bar, QWidget* sizeBox) const;
+    // The toolbar "ToolBar1" of the main window in its designed order. sizeBox
+    // sits between the copy button and the settings button, whose drop-down
+    // menu offers the two colour commands.
+    QToolBar* makeToolBar(QWidget* parent, QWidget* sizeBox) const;
 };
 
 }  // namespace kelvora

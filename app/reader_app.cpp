@@ -49,6 +49,7 @@ void ReaderApp::start() {
     }
     auto* splash = new SplashScreen;
     splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash_ = splash;
     splash->show();
     splash->repaint();
     QApplication::processEvents();  // the splash on screen before the long start
@@ -56,7 +57,7 @@ void ReaderApp::start() {
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(QString::fromUtf8(kProgramTitle));
 
-    main_ = std::make_unique<MainWindow>(state_, splash);
+    main_ = std::make_unique<MainWindow>(state_);
     find_ = std::make_unique<FindDialog>(state_);
     list_ = std::make_unique<FoundList>();
     goTo_ = std::make_unique<GotoDialog>(state_);
@@ -67,8 +68,7 @@ void ReaderApp::start() {
     look::showMaximisedOnScreen(main_.get());
     // Keep the splash above the main window until its time is up, also
     // where no window manager honours "stay on top".
-    QPointer<SplashScreen> keep(splash);
-    if (keep) keep->raise();
+    if (splash_) splash_->raise();
 }
 
 void ReaderApp::connectWindows() {

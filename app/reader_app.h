@@ -4,6 +4,8 @@
 // and turns what each window asks for into calls on the others. No window
 // knows another; each can be created and tested alone.
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -34,6 +36,7 @@ public:
     GotoDialog* gotoDialog() const { return goTo_.get(); }
     CommentaryWindow* commentaryWindow() const { return commentary_.get(); }
     NotFoundPrompt* notFoundPrompt() const { return prompt_.get(); }
+    bool splashAlive() const { return splash_ != nullptr; }
 
     // The search of the commentary text (see CommentaryWindow::findText);
     // tests put a stand-in here.
@@ -47,6 +50,7 @@ private:
     bool commentaryIsTarget() const;
 
     ReaderState state_;
+    QPointer<QWidget> splash_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<FindDialog> find_;
     std::unique_ptr<FoundList> list_;

@@ -73,8 +73,8 @@ void BM_PressFindUpToListPaint(benchmark::State& state) {
     ReaderApp app;
     app.start();
     QApplication::processEvents();
-    FindDialog* dialog = app.app().findDialog();
-    FoundList* list = app.app().foundList();
+    FindDialog* dialog = app.findDialog();
+    FoundList* list = app.foundList();
     app.mainWindow()->actions()->find->trigger();
     dialog->setSearchText(QString::fromUtf8("свет"));
     auto* b1 = dialog->findChild<QPushButton*>("B1");

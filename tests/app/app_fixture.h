@@ -64,7 +64,8 @@ public:
         QTreeWidgetItem* item = tree()->node(index);
         tree()->scrollToItem(item);
         tree()->setCurrentItem(item);
-        QTest::qWait(20);  // let the tree lay out what scrolling expanded
+        // The tree lays out what scrolling expanded.
+        QTRY_VERIFY(tree()->viewport()->rect().contains(tree()->visualItemRect(item).topLeft() + QPoint(12, 8)));
         // Long labels run past the narrow pane: click near the label's start.
         QPoint at = tree()->visualItemRect(item).topLeft() + QPoint(12, 8);
         // A real double click: press, release, then the second press as a double click.

@@ -154,8 +154,7 @@ void CommentaryWindowTest::brokenTextsChangeNothing() {
     };
     for (const char* label : labels) {
         f.openNode(label);
-        QTest::qWait(50);
-        QVERIFY2(w->isVisible(), label);
+        QTRY_VERIFY2(w->isVisible(), label);
         QCOMPARE(w->windowTitle(), u8(kMatthew));
         QCOMPARE(tolR(f)->toPlainText(), shown);
         QCOMPARE(placeOf(f), before);

@@ -21,7 +21,7 @@ void clickRow(QListWidget* list, int row, bool doubleClick = false) {
     QListWidgetItem* item = list->item(row);
     QVERIFY2(item, qPrintable(QStringLiteral("%1 row %2").arg(list->objectName()).arg(row)));
     list->scrollToItem(item);
-    QTest::qWait(10);
+    QTRY_VERIFY(list->viewport()->rect().contains(list->visualItemRect(item).center()));
     QPoint at = list->visualItemRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     if (doubleClick) QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);

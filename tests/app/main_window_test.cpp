@@ -133,10 +133,10 @@ void MainWindowTest::groupNodesOpenNothing() {
 
 void MainWindowTest::splashGoesOnTheThirdTick() {
     test::ReaderFixture f;
-    QVERIFY(f.main()->splashAlive());
+    QVERIFY(f.app().splashAlive());
     QTest::qWait(1500);
-    QVERIFY(f.main()->splashAlive());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.main()->splashAlive(), 3000);
+    QVERIFY(f.app().splashAlive());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.app().splashAlive(), 3000);
 }
 
 void MainWindowTest::minimiseCommandHidesAndRestoresToolWindows() {

@@ -36,7 +36,6 @@ public:
     QToolButton* button() const { return f_.main()->findChild<QToolButton*>("ParalBut"); }
     void clickButton() {
         QTest::mouseClick(button(), Qt::LeftButton);
-        QTest::qWait(20);
     }
     // Puts the caret at p as the reader's keys would leave it and relocates.
     void caretTo(TextPosition p) {
@@ -48,10 +47,9 @@ public:
         QList<QListWidgetItem*> found = list()->findItems(u8(text), Qt::MatchExactly);
         if (found.size() != 1) return -1;
         list()->scrollToItem(found[0]);
-        QTest::qWait(20);
+        QTest::qWaitFor([&] { return list()->viewport()->rect().contains(list()->visualItemRect(found[0]).center()); });
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list()->visualItemRect(found[0]).center());
-        QTest::qWait(20);
         return list()->row(found[0]);
     }
 
