@@ -7,6 +7,7 @@
 #include "app/qt_text.h"
 #include "app/reader_actions.h"
 #include "app/settings_ui.h"
+#include "core/atomic_file.h"
 
 namespace kelvora {
 namespace {
@@ -17,6 +18,8 @@ const char* const kShowBookmarks = "Показать закладки";
 const char* const kSelectBookmarkFirst = "Необходимо прежде выбрать закладку";
 const char* const kTooManyBookmarks = "Нельзя установить больше 150 закладок. Удалите ненужную закладку.";
 const char* const kCannotWriteBookmarks = "Не удается записать информацию о закладках";
+const char* const kBookmarksBackedUp =
+    "В файле %1 было больше, чем программа может сохранить. Прежний файл сохранен как %2.";
 
 }  // namespace
 
@@ -87,16 +90,24 @@ void BookmarkBar::deleteSelected() {
 }
 
 void BookmarkBar::load(TextPosition textLength) {
-    bookmarks_ = loadBookmarks(kBookmarksFile, textLength).table;
+    BookmarkLoad loaded = loadBookmarks(kBookmarksFile, textLength);
+    savePolicy_ = loaded.savePolicy();
+    bookmarks_ = std::move(loaded.table);
     strip_->clearTabs();
     for (const BookmarkRecord& b : bookmarks_.records()) strip_->appendTab(qs(b.caption));
     strip_->selectTab(-1);
 }
 
 bool BookmarkBar::save() {
-    if (saveBookmarks(kBookmarksFile, bookmarks_)) return true;
-    showPlainMessage(strip_->window(), QString::fromUtf8(kCannotWriteBookmarks));
-    return false;
+    const WriteResult written = saveBookmarks(kBookmarksFile, bookmarks_, savePolicy_);
+    if (!written) {
+        showPlainMessage(strip_->window(), QString::fromUtf8(kCannotWriteBookmarks));
+        return false;
+    }
+    if (written.backedUp)
+        showPlainMessage(strip_->window(), QString::fromUtf8(kBookmarksBackedUp)
+                                               .arg(kBookmarksFile, QString::fromStdString(backupPath(kBookmarksFile).string())));
+    return true;
 }
 
 }  // namespace kelvora

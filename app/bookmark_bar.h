@@ -27,6 +27,8 @@ public:
 
     // Reads the file: one tab per bookmark, none selected; the strip stays as it is.
     void load(TextPosition textLength);
+    // True when the file exists but could not be read: it is left alone for the run.
+    bool keptUnread() const { return savePolicy_ == SavePolicy::Keep; }
     // Writes the file whole; false (after its message) when it cannot be written.
     bool save();
 
@@ -44,6 +46,7 @@ private:
     BookmarkStrip* strip_ = nullptr;
     QMenu* menu_ = nullptr;
     BookmarkTable bookmarks_;
+    SavePolicy savePolicy_ = SavePolicy::Replace;  // what loading decided for the save
 };
 
 }  // namespace kelvora

@@ -1,5 +1,9 @@
 #include "app/commentary_window.h"
 
+#include <algorithm>
+
+#include <QApplication>
+
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMenu>
@@ -26,8 +30,11 @@ constexpr int kDesignedHeight = 415;
 CommentaryWindow::CommentaryWindow(ReaderState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName("TolkovForm");
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
-    // The designed font; the commentary's own rich text may set others.
-    setFont(look::sansFont(11));
+    // The designed face in the desktop's font size, never smaller than the
+    // main text's 9 points; the commentary's own rich text may set others.
+    QFont font = look::sansFont(0);
+    font.setPointSizeF(std::max(QApplication::font().pointSizeF(), 9.0));
+    setFont(font);
     resize(kDesignedWidth, kDesignedHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kDesignedWidth / 2, kDesignedHeight / 2));

@@ -1,12 +1,11 @@
 #include "app/content_opener.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 #include <QWidget>
 
+#include "app/help_window.h"
 #include "app/qt_text.h"
 #include "app/reader_actions.h"
 #include "app/settings_ui.h"
@@ -45,14 +44,20 @@ void ContentOpener::showMap(const std::string& mapName) {
 }
 
 void ContentOpener::openHelpFile() {
+    // A Kelvora.hlp in the working directory goes to the desktop's program for
+    // it; without one, or when nothing can open it, the built-in help is shown.
+    auto showHelp = [this] {
+        if (!HelpWindow::showFor(owner_))
+            showPlainMessage(owner_, QString::fromUtf8("Не удается обнаружить файл помощи Kelvora.hlp"));
+    };
     const QFileInfo file(QDir::current().filePath(QStringLiteral("Kelvora.hlp")));
     if (!file.isFile()) {
-        showPlainMessage(owner_, QString::fromUtf8("Не удается обнаружить файл помощи Kelvora.hlp"));
+        showHelp();
         return;
     }
     const QString path = file.absoluteFilePath();
-    if (openDocument) openDocument(path);
-    else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!openDocument) openWithDesktop(path, this, showHelp);
+    else if (!openDocument(path)) showHelp();
 }
 
 }  // namespace kelvora

@@ -21,12 +21,13 @@ public:
 
     // Opens a commentary or map node of the book tree.
     void open(const TreeNode& node);
-    // Opens Kelvora.hlp of the working directory with the desktop's program for it.
+    // Opens Kelvora.hlp of the working directory with the desktop's program for
+    // it, or shows the built-in help where there is no such file or nothing opens it.
     void openHelpFile();
 
-    // Opens a document with the desktop's program for it; empty: the
-    // desktop's opener. Tests put a stand-in here.
-    std::function<void(const QString& absolutePath)> openDocument;
+    // Opens a document with the desktop's program for it and says whether it
+    // could; empty: the desktop's opener. Tests put a stand-in here.
+    std::function<bool(const QString& absolutePath)> openDocument;
 
 signals:
     // A commentary or supplement was read whole from its library: rich text

@@ -1,5 +1,7 @@
 #include "app/find_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,7 +17,9 @@
 namespace kelvora {
 namespace {
 
-constexpr int kClientWidth = 338;
+constexpr int kClientWidth = 338;    // at the designed button width
+constexpr int kButtonLeft = 263;
+constexpr int kDesignedButtonWidth = 71;
 constexpr int kTopHeight = 83;       // the search controls
 constexpr int kIntervalHeight = 38;  // the interval panel below them
 
@@ -53,7 +57,18 @@ FindDialog::FindDialog(ReaderState& state, QWidget* parent) : QDialog(parent), s
 
     cancelButton_ = new QPushButton(u8("Отмена"), searchPanel_);
     cancelButton_->setObjectName("B2");
-    cancelButton_->setGeometry(263, 38, 71, 25);
+    // The two buttons take the width of the longest caption B1 shows, and the
+    // dialog grows by what they need beyond the designed width.
+    int buttonWidth = std::max(kDesignedButtonWidth, cancelButton_->sizeHint().width());
+    for (const char* caption : {"Найти далее", "Найти"}) {
+        findButton_->setText(u8(caption));
+        buttonWidth = std::max(buttonWidth, findButton_->sizeHint().width());
+    }
+    const int clientWidth = kClientWidth + buttonWidth - kDesignedButtonWidth;
+    findButton_->setGeometry(kButtonLeft, 8, buttonWidth, 25);
+    cancelButton_->setGeometry(kButtonLeft, 38, buttonWidth, 25);
+    setFixedSize(clientWidth, kTopHeight);
+    searchPanel_->setGeometry(0, 0, clientWidth, kTopHeight);
     cancelButton_->setAutoDefault(false);
     connect(cancelButton_, &QPushButton::clicked, this, &QWidget::close);
 
@@ -71,11 +86,11 @@ FindDialog::FindDialog(ReaderState& state, QWidget* parent) : QDialog(parent), s
 
     intervalPanel_ = new QWidget(this);
     intervalPanel_->setObjectName("P2");
-    intervalPanel_->setGeometry(0, kTopHeight, kClientWidth, kIntervalHeight);
+    intervalPanel_->setGeometry(0, kTopHeight, clientWidth, kIntervalHeight);
     intervalPanel_->hide();
     intervalBox_ = new QGroupBox(u8("Интервал поиска"), intervalPanel_);
     intervalBox_->setObjectName("GB");
-    intervalBox_->setGeometry(4, 0, kClientWidth - 8, kIntervalHeight - 2);
+    intervalBox_->setGeometry(4, 0, clientWidth - 8, kIntervalHeight - 2);
     intervalBox_->hide();
     fromBook_ = new QComboBox(intervalBox_);
     fromBook_->setObjectName("Ot_");
@@ -142,7 +157,7 @@ void FindDialog::toggleInterval() {
     const bool open = intervalButton_->isChecked();
     intervalPanel_->setVisible(open);
     intervalBox_->setVisible(open);
-    setFixedSize(kClientWidth, open ? kTopHeight + kIntervalHeight : kTopHeight);
+    setFixedSize(width(), open ? kTopHeight + kIntervalHeight : kTopHeight);
     intervalButton_->setText(u8(open ? "<<" : ">>"));
 }
 

@@ -131,14 +131,19 @@ void ViewSettings::applyChosenSize() {
     emit notice(QString());
 }
 
+bool ViewSettings::runColourDialog(const QColor& current) {
+    colourDialog_->setCurrentColor(current);
+    return colourDialog_->exec() == QDialog::Accepted;
+}
+
 void ViewSettings::chooseBackColour() {
-    if (colourDialog_->exec() != QDialog::Accepted) return;
+    if (!runColourDialog(colorFromValue(backColor_))) return;
     applyBackColor(valueFromColor(colourDialog_->selectedColor()));
 }
 
 void ViewSettings::chooseFontColour() {
     view_->setFocus();
-    if (colourDialog_->exec() != QDialog::Accepted) return;
+    if (!runColourDialog(colorFromValue(state_.textColor))) return;
     tree_->setFocus();
     const QColor color = colourDialog_->selectedColor();
     // The whole text takes the colour, words coloured by a search included;
@@ -156,7 +161,10 @@ void ViewSettings::chooseFontColour() {
 }
 
 TextPosition ViewSettings::load(TextPosition textLength) {
-    const SettingsLoad loaded = loadSettings(kSettingsFile, textLength);
+    SettingsLoad loaded = loadSettings(kSettingsFile, textLength);
+    // Text in the colour of its background cannot be read: a damaged file.
+    useDesignedColorsIfInvisible(loaded.record, desktopSystemColor);
+    savePolicy_ = loaded.savePolicy();
     settings_ = loaded.record;
     state_.textColor = settings_.textColor;
     if (loaded.source == SettingsLoad::Source::File) {
@@ -181,7 +189,7 @@ bool ViewSettings::save(TextPosition caret) {
     held.textColor = state_.textColor;
     const int size = chosenSize() != 0 ? chosenSize() : appliedTextSize_;
     settings_ = settingsForSave(held, backColor_, size, actions_.parallelPanel->isChecked(), caret);
-    if (saveSettings(kSettingsFile, settings_)) return true;
+    if (saveSettings(kSettingsFile, settings_, savePolicy_)) return true;
     showPlainMessage(view_->window(), QString::fromUtf8(kCannotWriteSettings));
     return false;
 }

@@ -30,6 +30,8 @@ public:
     // run (0 without a file). Without a full record everything keeps its
     // designed look.
     TextPosition load(TextPosition textLength);
+    // True when the file exists but could not be read: it is left alone for the run.
+    bool keptUnread() const { return savePolicy_ == SavePolicy::Keep; }
     // Writes the file whole; false (after its message) when it cannot be written.
     bool save(TextPosition caret);
 
@@ -48,6 +50,7 @@ private:
     void putCaretAtStart();
     void scrollLineToTop(int line);
     int chosenSize() const;
+    bool runColourDialog(const QColor& current);
 
     ReaderState& state_;
     const ReaderActions& actions_;
@@ -57,6 +60,7 @@ private:
     QComboBox* sizeBox_ = nullptr;
     QColorDialog* colourDialog_ = nullptr;
     SettingsRecord settings_;                    // as read, and as last written
+    SavePolicy savePolicy_ = SavePolicy::Replace;  // what loading decided for the save
     ColorValue backColor_ = kDesignedBackColor;
     int appliedTextSize_ = kDesignedTextSize;
 };

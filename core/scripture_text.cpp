@@ -21,7 +21,7 @@ ScriptureText::ScriptureText(std::string bytes) : bytes_(std::move(bytes)) {
 }
 
 const ScriptureText& ScriptureText::embedded() {
-    static const ScriptureText text(std::string(resources::bible()));
+    static const ScriptureText text{std::string(resources::bible())};
     return text;
 }
 
