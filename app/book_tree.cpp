@@ -4,78 +4,13 @@
 #include <QKeyEvent>
 
 #include "app/images.h"
-#include "app/text_view.h"
-#include "core/catalogue.h"
-#include "core/cp1251.h"
+#include "app/qt_text.h"
+#include "core/tree_table.h"
 
 namespace kelvora {
 namespace {
 
 constexpr int kImageRole = Qt::UserRole + 1;
-
-// A node of the fixed tree: a book (by number) or a label, with children.
-struct Node {
-    int book = 0;
-    const char* label = nullptr;
-    std::vector<Node> children;
-};
-
-Node book(int b, const char* commentary = nullptr) {
-    Node n{b, nullptr, {}};
-    if (commentary) n.children.push_back(Node{0, commentary, {}});
-    return n;
-}
-
-std::vector<Node> treeNodes() {
-    Node oldTestament{0, "Ветхий Завет", {}};
-    for (int b = 1; b <= 50; ++b) oldTestament.children.push_back(book(b));
-    Node catholic{0, "Соборные послания апостолов", {
-        book(56, "Толкование на послание Иакова"),
-        book(57, "Толкование на 1-е послание Петра"),
-        book(58, "Толкование на 2-е послание Петра"),
-        book(59, "Толкование на 1-е послание Иоанна"),
-        book(60, "Толкование на 2-е послание Иоанна"),
-        book(61, "Толкование на 3-е послание Иоанна"),
-        book(62, "Толкование на послание Иуды"),
-    }};
-    Node pauline{0, "Послания апостола Павла", {
-        book(63, "Толкование на послание к Римлянам"),
-        book(64, "Толкование на 1-е послание к Коринфянам"),
-        book(65, "Толкование на 2-е послание к Коринфянам"),
-        book(66, "Толкование на послание к Галатам"),
-        book(67, "Толкование на послание к Ефесянам"),
-        book(68, "Толкование на послание к Филиппийцам"),
-        book(69, "Толкование на послание к Колоссянам"),
-        book(70, "Толкование на 1-е послание к Фессалоникийцам"),
-        book(71, "Толкование на 2-е послание к Фессалоникийцам"),
-        book(72, "Толкование на 1-е послание к Тимофею"),
-        book(73, "Толкование на 2-е послание к Тимофею"),
-        book(74, "Толкование на послание к Титу"),
-        book(75),
-        book(76, "Толкование на послание к Евреям"),
-    }};
-    Node revelation = book(77, "Толкование на Апокалипсис Св.Ворсилия");
-    revelation.children.push_back(Node{0, "Толкование на Апокалипсис о.Дартемия", {}});
-    Node newTestament{0, "Новый Завет Господа Нашего Иисуса Христа", {
-        book(51, "Толкование на Евангелие от Матфея"),
-        book(52, "Толкование на Евангелие от Марка"),
-        book(53, "Толкование на Евангелие от Луки"),
-        book(54, "Толкование на Евангелие от Иоанна"),
-        book(55, "Толкование на Деяния святых апостолов"),
-        catholic, pauline, revelation,
-    }};
-    Node supplements{0, "Дополнения", {
-        {0, "Древний Восток времен Ветхого Завета", {}},
-        {0, "Палестина времен Ветхого Завета", {}},
-        {0, "Палестина времен Нового Завета", {}},
-        {0, "Родословие Иисуса, последовательность евангельских событий и др.", {}},
-        {0, "Дидахе (Учение двенадцати апостолов)", {}},
-        {0, "Паримии", {}},
-        {0, "Указатель Евангельских и Апостольских чтений на каждый день года", {}},
-        {0, "Хронология жизни апостола Павла", {}},
-    }};
-    return {oldTestament, newTestament, supplements};
-}
 
 }  // namespace
 
@@ -92,21 +27,17 @@ BookTree::BookTree(QWidget* parent) : QTreeWidget(parent) {
     header()->setStretchLastSection(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    const BookCatalogue& cat = BookCatalogue::instance();
-    const std::string mapLabels[] = {cp1251::fromUtf8("Древний Восток времен Ветхого Завета"),
-                                     cp1251::fromUtf8("Палестина времен Ветхого Завета"),
-                                     cp1251::fromUtf8("Палестина времен Нового Завета")};
-    std::function<void(const Node&, QTreeWidgetItem*)> add = [&](const Node& n, QTreeWidgetItem* parentItem) {
-        std::string label = n.book ? cat.book(n.book).fullName : cp1251::fromUtf8(n.label);
+    // Each node hangs under the last node one level up.
+    std::vector<QTreeWidgetItem*> lastAtDepth;
+    for (const TreeNode& n : treeTable()) {
+        QTreeWidgetItem* parentItem = n.depth > 0 ? lastAtDepth[static_cast<size_t>(n.depth - 1)] : nullptr;
         auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(this);
-        item->setText(0, qs(label));
+        item->setText(0, qs(n.label));
         nodes_.push_back(item);
-        labels_.push_back(label);
-        bool isMap = std::find(std::begin(mapLabels), std::end(mapLabels), label) != std::end(mapLabels);
-        setNodeImage(nodeCount() - 1, isMap ? 2 : 0);
-        for (const Node& child : n.children) add(child, item);
-    };
-    for (const Node& top : treeNodes()) add(top, nullptr);
+        lastAtDepth.resize(static_cast<size_t>(n.depth) + 1);
+        lastAtDepth.back() = item;
+        setNodeImage(nodeCount() - 1, n.kind == TreeNodeKind::Map ? 2 : 0);
+    }
 
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit nodeOpened(); });
     // An expanded node shows the open book; a collapsed one the closed book.
@@ -124,9 +55,11 @@ int BookTree::absoluteIndex(const QTreeWidgetItem* item) const {
     return -1;
 }
 
+const std::string& BookTree::label(int index) const { return treeTable()[static_cast<size_t>(index)].label; }
+
 int BookTree::findLabel(const std::string& cp1251Label) const {
     for (int i = 0; i < nodeCount(); ++i)
-        if (labels_[static_cast<size_t>(i)] == cp1251Label) return i;
+        if (label(i) == cp1251Label) return i;
     return -1;
 }
 

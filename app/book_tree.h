@@ -1,6 +1,7 @@
 #pragma once
-// The fixed tree of books, commentaries and supplements. Nodes are addressed
-// by absolute index: their place in a pre-order walk over all 117 nodes.
+// The book tree "T" of books, commentaries, supplements and maps, built from
+// the core's tree table. Nodes are addressed by absolute index: their place
+// in a pre-order walk over all 117 nodes, the index of the tree table.
 #include <QTreeWidget>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ public:
     int nodeCount() const { return static_cast<int>(nodes_.size()); }
     QTreeWidgetItem* node(int index) const { return nodes_[static_cast<size_t>(index)]; }
     int absoluteIndex(const QTreeWidgetItem* item) const;
-    const std::string& label(int index) const { return labels_[static_cast<size_t>(index)]; }  // Windows-1251
+    const std::string& label(int index) const;  // Windows-1251
     // First node whose label equals the text exactly, or -1.
     int findLabel(const std::string& cp1251Label) const;
     // Image (and selected image) number of a node: 0 closed book, 1 open book, 2 map.
@@ -35,7 +36,6 @@ protected:
 
 private:
     std::vector<QTreeWidgetItem*> nodes_;
-    std::vector<std::string> labels_;
 };
 
 }  // namespace kelvora

@@ -1,57 +1,55 @@
 #include "app/context_menu.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "app/bookmark_bar.h"
+#include "app/reader_actions.h"
 #include "app/text_view.h"
 
 namespace kelvora {
 
-ContextMenu::ContextMenu(QWidget* parent) : QMenu(parent) {
+ContextMenu::ContextMenu(ReaderState& state, const ReaderActions& actions, TextView* view,
+                         const BookmarkBar& bookmarks, QWidget* parent)
+    : QMenu(parent), state_(state), actions_(actions), view_(view), bookmarks_(bookmarks) {
     setObjectName("PopupMenu1");
-    struct Entry {
-        const char* name;
-        const char* caption;  // nullptr: a separator
-        const char* shortcut;
-    };
-    const Entry entries[] = {
-        {"FindWord", "Найти слово...", nullptr},
-        {"Find", "Найти текст", "Ctrl+F"},
-        {"N6", nullptr, nullptr},
-        {"Goto_", "Перейти к ...", "Ctrl+G"},
-        {"N7", nullptr, nullptr},
-        {"Zakladka", "Установить закладку", nullptr},
-        {"HideZakl", "Скрыть закладки", nullptr},
-        {"N8", nullptr, nullptr},
-        {"Copy_", "Копировать выделенный фрагмент в буфер", "Ctrl+C"},
-        {"N11", "Копировать стих", "Ctrl+Alt+C"},
-        {"N9", nullptr, nullptr},
-        {"About", "О программе", nullptr},
-    };
-    for (const Entry& e : entries) {
-        QAction* a = e.caption ? addAction(QString::fromUtf8(e.caption)) : addSeparator();
-        a->setObjectName(QString::fromLatin1(e.name));
-        if (e.shortcut) {
-            // Shown beside the caption only. The menu belongs to no menu bar,
-            // so these never act as window shortcuts: Ctrl+F, Ctrl+G and
-            // Ctrl+Alt+C arrive as system-wide hotkeys and Ctrl+C is the
-            // view's own copy key.
-            a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
-            a->setShortcutContext(Qt::WidgetShortcut);
-            a->setShortcutVisibleInContextMenu(true);
-        }
-    }
+    auto separator = [this](const char* name) { addSeparator()->setObjectName(QString::fromLatin1(name)); };
+    addAction(actions.findWord);
+    addAction(actions.find);
+    separator("N6");
+    addAction(actions.goTo);
+    separator("N7");
+    addAction(actions.setBookmark);
+    addAction(actions.toggleBookmarks);
+    separator("N8");
+    addAction(actions.copy);
+    addAction(actions.copyVerse);
+    separator("N9");
+    addAction(actions.about);
+
+    connect(this, &QMenu::aboutToShow, this, &ContextMenu::prepareForCaret);
+    connect(view, &TextView::contextMenuRequested, this, [this](const QPoint& at) { popup(at); });
+    connect(actions.copy, &QAction::triggered, view, &TextView::copy);
+    connect(actions.copyVerse, &QAction::triggered, this, &ContextMenu::copyPreparedVerse);
 }
 
 QAction* ContextMenu::item(int index) const { return actions().value(index); }
 
-const CaretMenu& ContextMenu::prepare(std::string_view text, TextPosition caret, bool bookmarksShown,
-                                      std::string_view chapterPanel, std::string_view versePanel,
-                                      const Reference& saved) {
-    last_ = state_.prepare(text, caret, bookmarksShown, chapterPanel, versePanel, saved);
-    item(HideZakl)->setText(qs(last_.bookmarksCaption));
-    item(FindWord)->setEnabled(last_.findWordEnabled);
-    item(FindWord)->setText(qs(last_.findWordCaption));
-    item(CopyVerse)->setEnabled(last_.copyVerseEnabled);
-    item(CopyVerse)->setText(qs(last_.copyVerseCaption));
-    return last_;
+void ContextMenu::prepareForCaret() {
+    if (!state_.text) return;
+    last_ = caret_.prepare(state_.text->bytes(), view_->selectionStart(), bookmarks_.shown(),
+                           state_.shownPlace.kind(), state_.locator.saved);
+    if (last_.word) state_.wordAtCaret = *last_.word;
+    actions_.toggleBookmarks->setText(qs(last_.bookmarksCaption));
+    actions_.findWord->setEnabled(last_.findWordEnabled);
+    actions_.findWord->setText(qs(last_.findWordCaption));
+    actions_.copyVerse->setEnabled(last_.copyVerseEnabled);
+    actions_.copyVerse->setText(qs(last_.copyVerseCaption));
+}
+
+void ContextMenu::copyPreparedVerse() {
+    if (std::optional<std::string> clip = caret_.copyVerse()) QGuiApplication::clipboard()->setText(qs(*clip));
 }
 
 }  // namespace kelvora

@@ -6,6 +6,7 @@
 
 #include "app/images.h"
 #include "app/main_window.h"
+#include "app/tray_presence.h"
 #include "app/reader_app.h"
 #include "app/single_instance.h"
 #include "platform/termination_signals.h"
@@ -48,7 +49,7 @@ void DesktopSession::attach(ReaderApp& reader) {
         if (!window) return;
         // As Ctrl+O does for a hidden reader; a shown one is raised.
         if (!window->isVisible()) {
-            window->minimiseCommand();
+            window->tray()->minimiseCommand();
         } else {
             window->raise();
             window->activateWindow();

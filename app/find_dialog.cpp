@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,15 +9,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "app/commentary_window.h"
-#include "app/found_list.h"
 #include "app/group_box_edit.h"
-#include "app/main_window.h"
-#include "app/not_found_prompt.h"
-#include "app/russian_keyboard.h"
-#include "app/settings_ui.h"
-#include "app/text_view.h"
-#include "core/cp1251.h"
+#include "app/look.h"
+#include "app/qt_text.h"
+#include "platform/russian_keyboard.h"
 
 namespace kelvora {
 namespace {
@@ -31,101 +25,82 @@ constexpr int kIntervalHeight = 38;  // the interval panel below them
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-QFont boldFont(int pixels) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
-// True when every character of the text exists in Windows-1251, the code
-// page of the scripture text; a text with any other character occurs nowhere.
-bool fitsCodePage(const QString& text) {
-    for (QChar ch : text)
-        if (ch.unicode() != 0 && cp1251::fromUnicode(ch.unicode()) == 0) return false;
-    return true;
-}
-
-bool visible(const QWidget* w) { return w && w->isVisible(); }
-
 }  // namespace
 
 FindDialog::FindDialog(ReaderState& state, QWidget* parent) : QDialog(parent), state_(state) {
     setObjectName("FindForm");
     setWindowTitle(u8("Поиск"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(look::kToolWindowFlags);
     setModal(false);
-    setFont(boldFont(11));
+    setFont(look::sansFont(11, true));
     move(252, 363);
     setFixedSize(kClientWidth, kTopHeight);
 
-    p1_ = new QWidget(this);
-    p1_->setObjectName("P1");
-    p1_->setGeometry(0, 0, kClientWidth, kTopHeight);
+    searchPanel_ = new QWidget(this);
+    searchPanel_->setObjectName("P1");
+    searchPanel_->setGeometry(0, 0, kClientWidth, kTopHeight);
 
-    e_ = new GroupBoxEdit(p1_);
-    e_->setObjectName("E");
-    e_->setTitle(u8("Искать текст"));
-    e_->setFont(boldFont(12));
-    e_->setGeometry(5, 2, 253, GroupBoxEdit::kHeight);
-    connect(e_, &GroupBoxEdit::mouseMoved, this, &FindDialog::eMouseMove);
-    russianInput_ = new RussianKeyboardInput(e_->lineEdit());
+    searchEdit_ = new GroupBoxEdit(searchPanel_);
+    searchEdit_->setObjectName("E");
+    searchEdit_->setTitle(u8("Искать текст"));
+    searchEdit_->setFont(look::sansFont(12, true));
+    searchEdit_->setGeometry(5, 2, 253, GroupBoxEdit::kHeight);
+    // The pointer over the frame puts the caret into the field.
+    connect(searchEdit_, &GroupBoxEdit::mouseMoved, searchEdit_, [this] { searchEdit_->setFocus(); });
+    russianInput_ = new RussianKeyboardInput(searchEdit_->lineEdit());
 
-    b1_ = new QPushButton(u8("Найти"), p1_);
-    b1_->setObjectName("B1");
-    b1_->setGeometry(263, 8, 71, 25);
-    b1_->setDefault(true);
-    connect(b1_, &QPushButton::clicked, this, &FindDialog::b1Click);
+    findButton_ = new QPushButton(u8("Найти"), searchPanel_);
+    findButton_->setObjectName("B1");
+    findButton_->setGeometry(263, 8, 71, 25);
+    findButton_->setDefault(true);
+    connect(findButton_, &QPushButton::clicked, this, &FindDialog::requestSearch);
 
-    b2_ = new QPushButton(u8("Отмена"), p1_);
-    b2_->setObjectName("B2");
-    b2_->setGeometry(263, 38, 71, 25);
+    cancelButton_ = new QPushButton(u8("Отмена"), searchPanel_);
+    cancelButton_->setObjectName("B2");
     // The two buttons take the width of the longest caption B1 shows, and the
     // dialog grows by what they need beyond the designed width.
-    int buttonWidth = std::max(kDesignedButtonWidth, b2_->sizeHint().width());
+    int buttonWidth = std::max(kDesignedButtonWidth, cancelButton_->sizeHint().width());
     for (const char* caption : {"Найти далее", "Найти"}) {
-        b1_->setText(u8(caption));
-        buttonWidth = std::max(buttonWidth, b1_->sizeHint().width());
+        findButton_->setText(u8(caption));
+        buttonWidth = std::max(buttonWidth, findButton_->sizeHint().width());
     }
     const int clientWidth = kClientWidth + buttonWidth - kDesignedButtonWidth;
-    b1_->setGeometry(kButtonLeft, 8, buttonWidth, 25);
-    b2_->setGeometry(kButtonLeft, 38, buttonWidth, 25);
+    findButton_->setGeometry(kButtonLeft, 8, buttonWidth, 25);
+    cancelButton_->setGeometry(kButtonLeft, 38, buttonWidth, 25);
     setFixedSize(clientWidth, kTopHeight);
-    p1_->setGeometry(0, 0, clientWidth, kTopHeight);
-    b2_->setAutoDefault(false);
-    connect(b2_, &QPushButton::clicked, this, &FindDialog::b2Click);
+    searchPanel_->setGeometry(0, 0, clientWidth, kTopHeight);
+    cancelButton_->setAutoDefault(false);
+    connect(cancelButton_, &QPushButton::clicked, this, &QWidget::close);
 
-    cb1_ = new QCheckBox(u8("С учётом регистра"), p1_);
-    cb1_->setObjectName("CB1");
-    cb1_->setGeometry(9, 52, 180, 20);
+    matchCaseBox_ = new QCheckBox(u8("С учётом регистра"), searchPanel_);
+    matchCaseBox_->setObjectName("CB1");
+    matchCaseBox_->setGeometry(9, 52, 180, 20);
 
-    b3_ = new QPushButton(u8(">>"), p1_);
-    b3_->setObjectName("B3");
-    b3_->setGeometry(226, 50, 32, 22);
-    b3_->setFlat(true);
-    b3_->setCheckable(true);
-    b3_->setAutoDefault(false);
-    connect(b3_, &QPushButton::clicked, this, &FindDialog::b3Click);
+    intervalButton_ = new QPushButton(u8(">>"), searchPanel_);
+    intervalButton_->setObjectName("B3");
+    intervalButton_->setGeometry(226, 50, 32, 22);
+    intervalButton_->setFlat(true);
+    intervalButton_->setCheckable(true);
+    intervalButton_->setAutoDefault(false);
+    connect(intervalButton_, &QPushButton::clicked, this, &FindDialog::toggleInterval);
 
-    p2_ = new QWidget(this);
-    p2_->setObjectName("P2");
-    p2_->setGeometry(0, kTopHeight, clientWidth, kIntervalHeight);
-    p2_->hide();
-    gb_ = new QGroupBox(u8("Интервал поиска"), p2_);
-    gb_->setObjectName("GB");
-    gb_->setGeometry(4, 0, clientWidth - 8, kIntervalHeight - 2);
-    gb_->hide();
-    ot_ = new QComboBox(gb_);
-    ot_->setObjectName("Ot_");
-    ot_->setToolTip(u8("От"));
-    ot_->setGeometry(8, 14, 150, 20);
-    do_ = new QComboBox(gb_);
-    do_->setObjectName("Do_");
-    do_->setToolTip(u8("До"));
-    do_->setGeometry(172, 14, 150, 20);
-    for (QComboBox* list : {ot_, do_}) {
+    intervalPanel_ = new QWidget(this);
+    intervalPanel_->setObjectName("P2");
+    intervalPanel_->setGeometry(0, kTopHeight, clientWidth, kIntervalHeight);
+    intervalPanel_->hide();
+    intervalBox_ = new QGroupBox(u8("Интервал поиска"), intervalPanel_);
+    intervalBox_->setObjectName("GB");
+    intervalBox_->setGeometry(4, 0, clientWidth - 8, kIntervalHeight - 2);
+    intervalBox_->hide();
+    fromBook_ = new QComboBox(intervalBox_);
+    fromBook_->setObjectName("Ot_");
+    fromBook_->setToolTip(u8("От"));
+    fromBook_->setGeometry(8, 14, 150, 20);
+    toBook_ = new QComboBox(intervalBox_);
+    toBook_->setObjectName("Do_");
+    toBook_->setToolTip(u8("До"));
+    toBook_->setGeometry(172, 14, 150, 20);
+    for (QComboBox* list : {fromBook_, toBook_}) {
         list->setEditable(false);
         list->setMaxVisibleItems(20);
     }
@@ -133,117 +108,65 @@ FindDialog::FindDialog(ReaderState& state, QWidget* parent) : QDialog(parent), s
     // The two lists are filled by name; the second name differs in case only.
     content(QStringLiteral("Ot_"));
     content(QStringLiteral("do_"));
-    ot_->setCurrentIndex(-1);
-    do_->setCurrentIndex(-1);
+    fromBook_->setCurrentIndex(-1);
+    toBook_->setCurrentIndex(-1);
 }
 
 FindDialog::~FindDialog() = default;
 
-QString FindDialog::searchText() const { return e_->text(); }
+QString FindDialog::searchText() const { return searchEdit_->text(); }
 
-void FindDialog::setSearchText(const QString& text) { e_->setText(text); }
+void FindDialog::setSearchText(const QString& text) { searchEdit_->setText(text); }
 
-BookInterval FindDialog::interval() const { return {ot_->currentIndex() + 1, do_->currentIndex() + 1}; }
+bool FindDialog::matchCase() const { return matchCaseBox_->isChecked(); }
+
+BookInterval FindDialog::interval() const { return {fromBook_->currentIndex() + 1, toBook_->currentIndex() + 1}; }
 
 void FindDialog::content(const QString& name) {
     for (QComboBox* list : findChildren<QComboBox*>()) {
         if (list->objectName().compare(name, Qt::CaseInsensitive) != 0) continue;
-        for (BookNumber b = 1; b <= kBookCount; ++b)
-            list->addItem(qs(state_.catalogue.book(b).abbreviation));
+        for (BookNumber b = 1; b <= kBookCount; ++b) list->addItem(qs(state_.catalogue.book(b).abbreviation));
         return;
     }
 }
+
+void FindDialog::setLetterCaseFixed(bool fixed) {
+    matchCaseBox_->setChecked(fixed);
+    matchCaseBox_->setEnabled(!fixed);
+}
+
+void FindDialog::showFindNext() { findButton_->setText(u8("Найти далее")); }
 
 void FindDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Only the step from hidden to shown opens the dialog; the return from
     // being minimised does not.
-    if (!event->spontaneous()) formShow();
+    if (!event->spontaneous()) prepareOpening();
 }
 
-void FindDialog::formShow() {
+void FindDialog::prepareOpening() {
     russianInput_->arm();
     state_.clickPosition = 0;
-    b1_->setText(u8("Найти"));
+    findButton_->setText(u8("Найти"));
     activateWindow();
-    e_->setFocus();
-    const bool mainShown = visible(state_.mainForm);
-    const bool commentaryShown = visible(state_.tolkovForm);
-    if (mainShown && !commentaryShown) {
-        cb1_->setChecked(false);
-        cb1_->setEnabled(true);
-    } else if (mainShown && commentaryShown) {
-        // The commentary search always matches letter case.
-        cb1_->setChecked(true);
-        cb1_->setEnabled(false);
-    }
+    searchEdit_->setFocus();
+    emit opened();
 }
 
-void FindDialog::b2Click() { close(); }
-
-void FindDialog::b3Click() {
-    if (b3_->isChecked()) {
-        setFixedSize(width(), kTopHeight + kIntervalHeight);
-        p2_->show();
-        gb_->show();
-        b3_->setText(u8("<<"));
-    } else {
-        p2_->hide();
-        gb_->hide();
-        setFixedSize(width(), kTopHeight);
-        b3_->setText(u8(">>"));
-    }
+void FindDialog::toggleInterval() {
+    const bool open = intervalButton_->isChecked();
+    intervalPanel_->setVisible(open);
+    intervalBox_->setVisible(open);
+    setFixedSize(width(), open ? kTopHeight + kIntervalHeight : kTopHeight);
+    intervalButton_->setText(u8(open ? "<<" : ">>"));
 }
 
-void FindDialog::eMouseMove() { e_->setFocus(); }
-
-bool FindDialog::commentaryChosen() const {
-    if (!commentarySearch_) return false;
-    const QWidget* commentary = state_.tolkovForm;
-    return visible(state_.mainForm) && visible(commentary) &&
-           !commentary->isMinimized();
-}
-
-void FindDialog::b1Click() {
-    const QString text = e_->text();
+void FindDialog::requestSearch() {
+    const QString text = searchEdit_->text();
     // Texts that cannot be meant as a search do nothing at all: shorter than
     // two characters, a chapter mark ("Гл.", "Пс."), or a leading digit.
     if (isSilentSearchStop(cp(text))) return;
-    if (commentaryChosen()) findPril();
-    else find();
-}
-
-void FindDialog::find() {
-    FoundList* list = state_.listForm;
-    list->clear();
-    // The list comes up active, so that the arrow keys step through it at once.
-    list->show();
-    list->raise();
-    list->activateWindow();
-
-    const QString text = e_->text();
-    const std::string pattern = cp(text);
-    SearchResult result;
-    if (fitsCodePage(text)) {
-        result = ScriptureSearch::embedded().find(pattern, cb1_->isChecked(), interval());
-    } else {
-        result.caption = searchCaption(0);
-        result.matchLength = static_cast<int>(pattern.size());
-    }
-    list->setResults(std::move(result.matches), result.matchLength);
-    list->setWindowTitle(qs(result.caption));
-    if (result.limitReached) showPlainMessage(this, qs(searchLimitMessage()));
-}
-
-void FindDialog::findPril() {
-    const QString text = e_->text();
-    QApplication::processEvents();
-    if (!commentarySearch_(text, state_.clickPosition)) {
-        state_.confirm->showConf(text);
-        return;
-    }
-    b1_->setText(u8("Найти далее"));
-    QApplication::processEvents();
+    emit searchRequested(text);
 }
 
 }  // namespace kelvora

@@ -1,17 +1,28 @@
 #include "app/found_list.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QShowEvent>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
-#include "app/main_window.h"
+#include "app/look.h"
+#include "app/qt_text.h"
 #include "app/settings_ui.h"
-#include "app/text_view.h"
+#include "core/cp1251.h"
 
 namespace kelvora {
+namespace {
+
+// True when every character of the text exists in Windows-1251, the code
+// page of the scripture text; a text with any other character occurs nowhere.
+bool fitsCodePage(const QString& text) {
+    for (QChar ch : text)
+        if (ch.unicode() != 0 && cp1251::fromUnicode(ch.unicode()) == 0) return false;
+    return true;
+}
+
+}  // namespace
 
 int FoundListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(matches_.size());
@@ -47,47 +58,59 @@ void FoundListView::focusInEvent(QFocusEvent* event) {
         selectionModel()->clearCurrentIndex();
 }
 
-FoundList::FoundList(ReaderState& state, QWidget* parent) : QDialog(parent), state_(state) {
+FoundList::FoundList(QWidget* parent) : QDialog(parent) {
     setObjectName("ListForm");
     setWindowTitle(QString::fromUtf8("Список найденных слов"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(look::kToolWindowFlags);
     setModal(false);
     resize(154, 348);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* panel1 = new QFrame(this);
-    panel1->setObjectName("Panel1");
-    panel1->setFrameShape(QFrame::Box);
-    panel1->setLineWidth(1);
-    layout->addWidget(panel1);
-    auto* inner = new QVBoxLayout(panel1);
+    auto* frame = new QFrame(this);
+    frame->setObjectName("Panel1");
+    frame->setFrameShape(QFrame::Box);
+    frame->setLineWidth(1);
+    layout->addWidget(frame);
+    auto* inner = new QVBoxLayout(frame);
     inner->setContentsMargins(1, 1, 1, 1);
 
     model_ = new FoundListModel(this);
-    lb_ = new FoundListView(panel1);
-    lb_->setObjectName("LB");
-    lb_->setModel(model_);
-    lb_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lb_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lb_->setUniformItemSizes(true);
-    lb_->setLayoutMode(QListView::SinglePass);
-    lb_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    lb_->setFont(font);
-    QPalette pal = lb_->palette();
-    pal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Midlight));
-    lb_->setPalette(pal);
-    inner->addWidget(lb_);
+    list_ = new FoundListView(frame);
+    list_->setObjectName("LB");
+    list_->setModel(model_);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setUniformItemSizes(true);
+    list_->setLayoutMode(QListView::SinglePass);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setFont(look::sansFont(11));
+    look::setRoleColor(list_, QPalette::Base, look::lightBackground());
+    inner->addWidget(list_);
 
     // A new entry chosen by mouse or keyboard, or the chosen one pressed again.
-    connect(lb_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid() && !lb_->takingFocus()) lbClick();
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && !list_->takingFocus()) chooseCurrentEntry();
     });
-    connect(lb_, &FoundListView::reselected, this, &FoundList::lbClick);
+    connect(list_, &FoundListView::reselected, this, &FoundList::chooseCurrentEntry);
+}
+
+void FoundList::search(const QString& text, bool matchCase, BookInterval interval) {
+    clear();
+    // The list comes up active, so that the arrow keys step through it at once.
+    look::present(this);
+
+    const std::string pattern = cp(text);
+    SearchResult result;
+    if (fitsCodePage(text)) {
+        result = ScriptureSearch::embedded().find(pattern, matchCase, interval);
+    } else {
+        result.caption = searchCaption(0);
+        result.matchLength = static_cast<int>(pattern.size());
+    }
+    setResults(std::move(result.matches), result.matchLength);
+    setWindowTitle(qs(result.caption));
+    if (result.limitReached) showPlainMessage(this, qs(searchLimitMessage()));
 }
 
 void FoundList::clear() { setResults({}, matchLength_); }
@@ -103,49 +126,16 @@ TextPosition FoundList::matchPosition(int row) const { return model_->matches().
 
 void FoundList::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) formShow();
+    if (!event->spontaneous()) emit opened();
 }
 
-void FoundList::formShow() {
-    // The bottom-left corner of the main window (maximised, as it starts).
-    if (const QWidget* main = state_.mainForm) {
-        const QRect mainFrame = main->frameGeometry();
-        move(mainFrame.left(), mainFrame.height() - frameGeometry().height());
-    }
-}
-
-void FoundList::lbClick() {
-    const int row = lb_->currentIndex().row();
-    MainWindow* main = state_.mainForm;
-    if (row < 0 || row >= count() || !main) return;
-    TextView* r = main->view();
-
-    // The occurrence shown before returns to the normal look of the text.
-    if (state_.highlightPosition != 0 || state_.highlightLength != 0) {
-        QTextCharFormat normal;
-        normal.setFontWeight(QFont::Bold);
-        normal.setFontUnderline(false);
-        normal.setForeground(colorFromValue(state_.textColor));
-        r->formatRange(state_.highlightPosition, state_.highlightLength, normal);
-    }
-
-    const TextPosition p = matchPosition(row);
-    main->showRange(p, p + matchLength_);
-    QTextCharFormat found;
-    found.setFontWeight(QFont::Bold);
-    found.setFontUnderline(true);
-    found.setForeground(QColor(255, 0, 0));
-    r->formatRange(p, matchLength_, found);
-
+void FoundList::chooseCurrentEntry() {
+    const int row = list_->currentIndex().row();
+    if (row < 0 || row >= count()) return;
+    emit occurrenceChosen(matchPosition(row), matchLength_);
     // The list keeps the focus, so that the arrow keys go on stepping.
-    r->setFocus();
-    lb_->setFocus();
+    list_->setFocus();
     if (!isActiveWindow()) activateWindow();
-
-    state_.highlightPosition = p;
-    state_.highlightLength = matchLength_;
-    main->locateReference();
-    main->recordPlace();
 }
 
 }  // namespace kelvora

@@ -1,15 +1,13 @@
 #pragma once
-// The found-words window: the occurrences of the last scripture search as a
-// list of references, one line per occurrence, in text order. Selecting a
-// line (mouse or arrow keys) shows the occurrence in the main text view,
-// underlined in red, makes it the current reference and records the place in
-// the history; the occurrence shown before gets its normal look back.
+// The found-words window "ListForm": searches the scripture text and lists
+// the occurrences as references, one line per occurrence, in text order.
+// Selecting a line (mouse or arrow keys) asks for the occurrence to be shown
+// (occurrenceChosen); the list keeps the keyboard for the next step.
 #include <QAbstractListModel>
 #include <QDialog>
 #include <QListView>
 #include <vector>
 
-#include "app/reader_state.h"
 #include "core/search_scan.h"
 
 namespace kelvora {
@@ -59,8 +57,11 @@ class FoundList : public QDialog {
 public:
     static constexpr int kItemHeight = 13;
 
-    explicit FoundList(ReaderState& state, QWidget* parent = nullptr);
+    explicit FoundList(QWidget* parent = nullptr);
 
+    // Searches the scripture text and lists what it finds, the window shown
+    // and active; the caption counts the occurrences.
+    void search(const QString& text, bool matchCase, BookInterval interval);
     // Empties the list (the caption stays until the search sets it).
     void clear();
     // Lists the occurrences of a search; each is highlighted over
@@ -71,21 +72,22 @@ public:
     QString entry(int row) const;
     TextPosition matchPosition(int row) const;
     int matchLength() const { return matchLength_; }
-    QListView* list() const { return lb_; }
+    QListView* list() const { return list_; }
 
-public slots:
-    // Shows the occurrence of the selected entry.
-    void lbClick();
+signals:
+    // The window opened (from hidden).
+    void opened();
+    // The reader chose an entry: show the occurrence, highlighted, locate and record it.
+    void occurrenceChosen(TextPosition position, TextPosition length);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void formShow();
+    void chooseCurrentEntry();
 
-    ReaderState& state_;
     FoundListModel* model_ = nullptr;
-    FoundListView* lb_ = nullptr;
+    FoundListView* list_ = nullptr;
     int matchLength_ = 0;
 };
 

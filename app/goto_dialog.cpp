@@ -10,8 +10,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
-#include "app/main_window.h"
-#include "app/text_view.h"
+#include "app/qt_text.h"
 #include "core/goto_keys.h"
 
 namespace kelvora {
@@ -51,9 +50,9 @@ GotoDialog::GotoDialog(ReaderState& state, QWidget* parent) : QDialog(parent), s
     setModal(false);
 
     // The captions carry trailing blanks that pad their sunken frames.
-    staticText2_ = caption("StaticText2", QString::fromUtf8("Книга") + QString(32, ' '), this);
-    staticText1_ = caption("StaticText1", QString::fromUtf8("Глава"), this);
-    staticText3_ = caption("StaticText3", QString::fromUtf8("Стих") + QString(3, ' '), this);
+    QLabel* bookCaption = caption("StaticText2", QString::fromUtf8("Книга") + QString(32, ' '), this);
+    QLabel* chapterCaption = caption("StaticText1", QString::fromUtf8("Глава"), this);
+    QLabel* verseCaption = caption("StaticText3", QString::fromUtf8("Стих") + QString(3, ' '), this);
 
     QFont listFont = font();
     listFont.setBold(true);
@@ -70,53 +69,53 @@ GotoDialog::GotoDialog(ReaderState& state, QWidget* parent) : QDialog(parent), s
         l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         return l;
     };
-    kniga_ = list("kniga", 190);
-    glava_ = list("glava", 64);
-    stih_ = list("stih", 64);
-    staticText2_->setFixedWidth(kniga_->width());
-    staticText1_->setFixedWidth(glava_->width());
-    staticText3_->setFixedWidth(stih_->width());
+    bookList_ = list("kniga", 190);
+    chapterList_ = list("glava", 64);
+    verseList_ = list("stih", 64);
+    bookCaption->setFixedWidth(bookList_->width());
+    chapterCaption->setFixedWidth(chapterList_->width());
+    verseCaption->setFixedWidth(verseList_->width());
 
-    go_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-    go_->setObjectName("GO");
-    go_->setDefault(true);
-    bitBtn2_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QString::fromUtf8("Отмена"), this);
-    bitBtn2_->setObjectName("BitBtn2");
-    bitBtn2_->setAutoDefault(false);
-    for (QPushButton* b : {go_, bitBtn2_}) b->setFixedSize(88, 26);
+    auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    ok->setObjectName("GO");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QString::fromUtf8("Отмена"), this);
+    cancel->setObjectName("BitBtn2");
+    cancel->setAutoDefault(false);
+    for (QPushButton* b : {ok, cancel}) b->setFixedSize(88, 26);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
-    grid->addWidget(staticText2_, 0, 0);
-    grid->addWidget(staticText1_, 0, 1);
-    grid->addWidget(staticText3_, 0, 2);
-    grid->addWidget(kniga_, 1, 0);
-    grid->addWidget(glava_, 1, 1);
-    grid->addWidget(stih_, 1, 2);
+    grid->addWidget(bookCaption, 0, 0);
+    grid->addWidget(chapterCaption, 0, 1);
+    grid->addWidget(verseCaption, 0, 2);
+    grid->addWidget(bookList_, 1, 0);
+    grid->addWidget(chapterList_, 1, 1);
+    grid->addWidget(verseList_, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 8, 0, 0);
     buttons->addStretch(1);
-    buttons->addWidget(go_);
+    buttons->addWidget(ok);
     buttons->addSpacing(16);
-    buttons->addWidget(bitBtn2_);
+    buttons->addWidget(cancel);
     buttons->addStretch(1);
     grid->addLayout(buttons, 2, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog frame
 
     // Selection changes by mouse or keys; a click on the item already
     // selected chooses it again, as the reader expects from a click.
-    connect(kniga_, &QListWidget::currentRowChanged, this, &GotoDialog::knigaClick);
-    connect(kniga_, &QListWidget::itemClicked, this, &GotoDialog::knigaClick);
-    connect(glava_, &QListWidget::currentRowChanged, this, &GotoDialog::glavaClick);
-    connect(glava_, &QListWidget::itemClicked, this, &GotoDialog::glavaClick);
-    for (QListWidget* l : {kniga_, glava_, stih_})
-        connect(l, &QListWidget::itemDoubleClicked, this, &GotoDialog::goClick);
-    connect(go_, &QPushButton::clicked, this, &GotoDialog::goClick);
-    connect(bitBtn2_, &QPushButton::clicked, this, &GotoDialog::bitBtn2Click);
+    connect(bookList_, &QListWidget::currentRowChanged, this, &GotoDialog::showChaptersOfBook);
+    connect(bookList_, &QListWidget::itemClicked, this, &GotoDialog::showChaptersOfBook);
+    connect(chapterList_, &QListWidget::currentRowChanged, this, &GotoDialog::showVersesOfChapter);
+    connect(chapterList_, &QListWidget::itemClicked, this, &GotoDialog::showVersesOfChapter);
+    for (QListWidget* l : {bookList_, chapterList_, verseList_})
+        connect(l, &QListWidget::itemDoubleClicked, this, &GotoDialog::goToChoice);
+    connect(ok, &QPushButton::clicked, this, &GotoDialog::goToChoice);
+    connect(cancel, &QPushButton::clicked, this, &GotoDialog::reject);
 
-    formCreate();
+    fillLists();
 
     adjustSize();
     if (QScreen* screen = QApplication::primaryScreen()) {
@@ -125,46 +124,42 @@ GotoDialog::GotoDialog(ReaderState& state, QWidget* parent) : QDialog(parent), s
     }
 }
 
-void GotoDialog::formCreate() {
+void GotoDialog::fillLists() {
     {
-        QSignalBlocker block(kniga_);
-        for (const Book& b : state_.catalogue.books()) kniga_->addItem(qs(b.gotoName));
-        kniga_->setCurrentRow(0);
+        QSignalBlocker block(bookList_);
+        for (const Book& b : state_.catalogue.books()) bookList_->addItem(qs(b.gotoName));
+        bookList_->setCurrentRow(0);
     }
-    fillNumbers(glava_, kFirstChapters);
-    fillNumbers(stih_, kFirstVerses);
+    fillNumbers(chapterList_, kFirstChapters);
+    fillNumbers(verseList_, kFirstVerses);
 }
 
 int GotoDialog::selectedBook() const {
-    int row = kniga_->currentRow();
+    int row = bookList_->currentRow();
     return row < 0 ? 1 : row + 1;
 }
 
-void GotoDialog::knigaClick() {
+void GotoDialog::showChaptersOfBook() {
     const BookNumber b = selectedBook();
-    fillNumbers(glava_, state_.catalogue.book(b).chapterCount);
-    fillNumbers(stih_, state_.catalogue.verseCount(b, 1));
+    fillNumbers(chapterList_, state_.catalogue.book(b).chapterCount);
+    fillNumbers(verseList_, state_.catalogue.verseCount(b, 1));
 }
 
-void GotoDialog::glavaClick() {
-    const int c = glava_->currentRow() + 1;
+void GotoDialog::showVersesOfChapter() {
+    const int c = chapterList_->currentRow() + 1;
     if (c < 1) return;
-    fillNumbers(stih_, state_.catalogue.verseCount(selectedBook(), c));
+    fillNumbers(verseList_, state_.catalogue.verseCount(selectedBook(), c));
 }
 
-void GotoDialog::goClick() {
+void GotoDialog::goToChoice() {
     const BookNumber b = selectedBook();
-    const int chapter = std::max(glava_->currentRow(), 0) + 1;
-    const int verse = std::max(stih_->currentRow(), 0) + 1;
-    MainWindow* main = state_.mainForm;
-    if (main) main->goToChapterVerse(chapterKey(chapter), verseKey(verse), state_.catalogue.book(b).startOffset);
+    const int chapter = std::max(chapterList_->currentRow(), 0) + 1;
+    const int verse = std::max(verseList_->currentRow(), 0) + 1;
+    emit goToRequested(chapterKey(chapter), verseKey(verse), state_.catalogue.book(b).startOffset);
     hide();
-    // The reader goes on reading at the new place: the main window takes the keys.
-    if (main && main->isVisible()) main->activateWindow();
+    emit jumpDone();
 }
 
-void GotoDialog::bitBtn2Click() { hide(); }
-
-void GotoDialog::reject() { bitBtn2Click(); }
+void GotoDialog::reject() { hide(); }
 
 }  // namespace kelvora

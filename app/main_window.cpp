@@ -1,435 +1,314 @@
 #include "app/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
-#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QSystemTrayIcon>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/book_tree.h"
+#include "app/bookmark_bar.h"
 #include "app/bookmark_strip.h"
+#include "app/content_opener.h"
+#include "app/context_menu.h"
 #include "app/images.h"
-#include "app/splash_screen.h"
+#include "app/look.h"
+#include "app/parallel_panel.h"
+#include "app/reader_actions.h"
+#include "app/settings_ui.h"
 #include "app/text_view.h"
-#include "app/tool_windows.h"
-#include "core/cp1251.h"
-#include "platform/global_hotkeys.h"
+#include "app/tray_presence.h"
+#include "app/view_settings.h"
+#include "core/atomic_file.h"
+#include "core/goto_keys.h"
+#include "core/tree_table.h"
 
 namespace kelvora {
-namespace {
 
-const char* const kInitialCaption = "Священные книги Ветхого и Нового Завета";
-
-// Windows that hide and return with the main window, in the order the
-// minimise command visits them.
-std::array<QWidget*, 4> toolWindows(const ReaderState& s) {
-    return {static_cast<QWidget*>(s.listForm), static_cast<QWidget*>(s.findForm),
-            static_cast<QWidget*>(s.gotoForm), static_cast<QWidget*>(s.tolkovForm)};
-}
-
-}  // namespace
-
-MainWindow::MainWindow(ReaderState& state, SplashScreen* splash) : state_(state), splash_(splash) {
+MainWindow::MainWindow(ReaderState& state) : state_(state) {
     setObjectName("MainForm");
-    setWindowTitle(QString::fromUtf8(kInitialCaption));
+    setWindowTitle(QString::fromUtf8("Священные книги Ветхого и Нового Завета"));
     setWindowIcon(images::appIcon());
     resize(652, 492);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(pal);
+    look::setRoleColor(this, QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setAutoFillBackground(true);
 
-    buildToolbar();
+    actions_ = new ReaderActions(this);
     buildPanes();
     buildStatusBar();
-    buildTray();
-    buildContextMenu();
-    formCreate();
+    addToolBar(Qt::TopToolBarArea, actions_->makeToolBar(this, settings_->sizeBox()));
+    tray_ = new TrayPresence(this, *actions_);
+    content_ = new ContentOpener(*actions_, this);
+    contextMenu_ = new ContextMenu(state_, *actions_, view_, *bookmarks_, this);
+    connectCommands();
+    startUp();
 }
 
-MainWindow::~MainWindow() {
-    // The hotkeys are released with the window.
-    hotkeys_.reset();
-}
-
-QToolButton* MainWindow::toolButton(const char* name) const { return findChild<QToolButton*>(name); }
-
-void MainWindow::buildToolbar() {
-    auto* bar = new QToolBar(this);
-    bar->setObjectName("ToolBar1");
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setIconSize(QSize(20, 20));
-    bar->setFixedHeight(27);
-    bar->setContextMenuPolicy(Qt::PreventContextMenu);
-    addToolBar(Qt::TopToolBarArea, bar);
-
-    auto button = [&](const char* name, const char* hint, int image, void (MainWindow::*slot)()) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(name);
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setIcon(images::toolbarImage(image));
-        b->setAutoRaise(true);
-        b->setFixedWidth(39);
-        b->setFocusPolicy(Qt::NoFocus);
-        if (slot) connect(b, &QToolButton::clicked, this, slot);
-        bar->addWidget(b);
-        return b;
-    };
-    button("Undo", "Назад", 11, &MainWindow::undoClick);
-    button("Redo", "Вперед", 12, &MainWindow::redoClick);
-    bar->addSeparator();
-    button("ToolButton1", "Найти текст", 0, &MainWindow::toolButton1Click);
-    button("ToolButton11", "Перейти к стиху", 6, &MainWindow::toolButton11Click);
-    button("ToolButton2", "предыдущая глава", 9, &MainWindow::toolButton2Click);
-    button("ToolButton4", "следующая глава", 10, &MainWindow::toolButton4Click);
-    bar->addSeparator();
-    button("ToolButton6", "Закладки", 1, &MainWindow::toolButton6Click);
-    button("ToolButton8", "Копировать выделенный\nфрагмент в буфер", 2, &MainWindow::toolButton8Click);
-
-    fontSize_ = new QComboBox(bar);
-    fontSize_->setObjectName("FontSize");
-    fontSize_->setToolTip(QString::fromUtf8("Размер шрифта"));
-    for (int size = 8; size <= 26; ++size) fontSize_->addItem(QString::number(size));
-    fontSize_->setCurrentText(QStringLiteral("9"));
-    fontSize_->setFocusPolicy(Qt::ClickFocus);
-    bar->addWidget(fontSize_);
-
-    QToolButton* settings = button("ToolButton13", "Настройки", 5, nullptr);
-    settings->setPopupMode(QToolButton::InstantPopup);
-    auto* popupMenu4 = new QMenu(settings);
-    popupMenu4->setObjectName("PopupMenu4");
-    settings->setMenu(popupMenu4);
-    settings->setFixedWidth(39 + 10);
-
-    QToolButton* paral = button("ParalBut", "Параллельные места", 7, &MainWindow::paralButClick);
-    paral->setCheckable(true);
-    bar->addSeparator();
-    button("ToolButton3", "О программе", 3, &MainWindow::toolButton3Click);
-    bar->addSeparator();
-    button("ToolButton5", "Выход из программы", 4, nullptr);
-    connect(toolButton("ToolButton5"), &QToolButton::clicked, this, &QWidget::close);
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildPanes() {
-    splitter1_ = new QSplitter(Qt::Horizontal, this);
-    splitter1_->setObjectName("Splitter1");
-    splitter1_->setHandleWidth(3);
-    splitter1_->setChildrenCollapsible(false);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName("Splitter1");
+    splitter->setHandleWidth(3);
+    splitter->setChildrenCollapsible(false);
 
-    auto* panel2 = new QWidget(splitter1_);
-    panel2->setObjectName("Panel2");
-    auto* left = new QVBoxLayout(panel2);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(0);
-    t_ = new BookTree(panel2);
-    left->addWidget(t_, 1);
-    prl_ = new QListWidget(panel2);
-    prl_->setObjectName("Prl");
-    prl_->setFixedHeight(165);
-    prl_->hide();
-    left->addWidget(prl_);
+    auto* left = new QWidget(splitter);
+    left->setObjectName("Panel2");
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    tree_ = new BookTree(left);
+    leftLayout->addWidget(tree_, 1);
 
-    auto* panel1 = new QWidget(splitter1_);
-    panel1->setObjectName("Panel1");
-    auto* right = new QVBoxLayout(panel1);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(0);
-    r_ = new TextView(panel1);
-    right->addWidget(r_, 1);
-    zakl_ = new BookmarkStrip(panel1);
-    zakl_->setObjectName("Zakl");
-    zakl_->setFixedHeight(24);
-    zakl_->setShape(QTabBar::RoundedSouth);
-    zakl_->setDrawBase(false);
-    zakl_->setExpanding(false);
-    zakl_->hide();
-    right->addWidget(zakl_);
+    auto* right = new QWidget(splitter);
+    right->setObjectName("Panel1");
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    view_ = new TextView(right);
+    rightLayout->addWidget(view_, 1);
 
-    splitter1_->addWidget(panel2);
-    splitter1_->addWidget(panel1);
-    splitter1_->setStretchFactor(0, 0);
-    splitter1_->setStretchFactor(1, 1);
-    splitter1_->setSizes({155, 497});
-    setCentralWidget(splitter1_);
+    parallel_ = new ParallelPanel(state_, *actions_, view_, left);
+    leftLayout->addWidget(parallel_->list());
+    bookmarks_ = new BookmarkBar(state_, *actions_, right);
+    rightLayout->addWidget(bookmarks_->strip());
+    settings_ = new ViewSettings(state_, *actions_, view_, tree_, parallel_->list(), this);
 
-    // The views share the light 3D colour of the desktop and a bold 12-pixel font.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(9);
-    font.setBold(true);
-    for (QWidget* w : {static_cast<QWidget*>(r_), static_cast<QWidget*>(t_), static_cast<QWidget*>(prl_)}) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Midlight));
-        w->setPalette(pal);
-        w->setFont(font);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({155, 497});
+    setCentralWidget(splitter);
+
+    // The reading views share the light 3D colour of the desktop and a bold 12-pixel font.
+    for (QWidget* w : {static_cast<QWidget*>(view_), static_cast<QWidget*>(tree_),
+                       static_cast<QWidget*>(parallel_->list())}) {
+        look::setRoleColor(w, QPalette::Base, look::lightBackground());
+        w->setFont(look::readingFont());
     }
-
-    connect(t_, &BookTree::nodeOpened, this, &MainWindow::tDblClick);
-    connect(r_, &TextView::mousePressed, this, [this] { rMouseDown(); });
-    connect(r_, &TextView::keyDown, this, [this] { locateReference(); });
-    connect(r_, &TextView::keyUp, this, [this] { locateReference(); });
 }
 
 void MainWindow::buildStatusBar() {
-    QStatusBar* sb = statusBar();
-    sb->setObjectName("SB");
-    sb->setSizeGripEnabled(true);
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("SB");
+    bar->setSizeGripEnabled(true);
     const int widths[4] = {100, 63, 65, 200};
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(sb);
+        auto* label = new QLabel(bar);
         label->setObjectName(QStringLiteral("SB%1").arg(i));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        if (i < 3) label->setFixedWidth(widths[i]); else label->setMinimumWidth(widths[i]);
-        sb->addWidget(label, i == 3 ? 1 : 0);
-        panels_[static_cast<size_t>(i)] = label;
+        if (i < 3) label->setFixedWidth(widths[i]);
+        else label->setMinimumWidth(widths[i]);
+        bar->addWidget(label, i == 3 ? 1 : 0);
+        statusPanels_[static_cast<size_t>(i)] = label;
     }
 }
 
-void MainWindow::buildTray() {
-    popupMenu3_ = new QMenu(this);
-    popupMenu3_->setObjectName("PopupMenu3");
-    n1_ = popupMenu3_->addAction(images::treeImage(5), QString::fromUtf8("Свернуть"));
-    n1_->setObjectName("N1");
-    n1_->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    n1_->setShortcutVisibleInContextMenu(true);
-    connect(n1_, &QAction::triggered, this, &MainWindow::minimiseCommand, Qt::QueuedConnection);
-    QAction* n4 = popupMenu3_->addAction(images::treeImage(4), QString::fromUtf8("О программе"));
-    n4->setObjectName("N4");
-    connect(n4, &QAction::triggered, this, &MainWindow::toolButton3Click);
-    QAction* n5 = popupMenu3_->addSeparator();
-    n5->setObjectName("N5");
-    QAction* n2 = popupMenu3_->addAction(images::treeImage(3), QString::fromUtf8("Выйти"));
-    n2->setObjectName("N2");
-    n2->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+X")));
-    n2->setShortcutVisibleInContextMenu(true);
-    connect(n2, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
-    connect(popupMenu3_, &QMenu::aboutToShow, this, &MainWindow::popupMenu3Popup);
+void MainWindow::connectCommands() {
+    const ReaderActions& a = *actions_;
+    connect(a.back, &QAction::triggered, this, [this] { stepHistory(state_.history.stepBack()); });
+    connect(a.forward, &QAction::triggered, this, [this] { stepHistory(state_.history.stepForward()); });
+    connect(a.previousChapter, &QAction::triggered, this, [this] { stepChapter(false); });
+    connect(a.nextChapter, &QAction::triggered, this, [this] { stepChapter(true); });
+    // Queued: the window closes after the menu or button that asked for it.
+    connect(a.quit, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
 
-    tray_ = new QSystemTrayIcon(images::appIcon(), this);
-    tray_->setObjectName("RxTrayIcon1");
-    tray_->setToolTip(QString::fromUtf8("Кельвора 1.4"));
-    tray_->setContextMenu(popupMenu3_);
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) minimiseCommand();
+    connect(tree_, &BookTree::nodeOpened, this, &MainWindow::openSelectedNode);
+    connect(view_, &TextView::mousePressed, this, [this] {
+        locateReference();
+        state_.clickPosition = view_->selectionStart();
     });
-    tray_->show();
+    connect(view_, &TextView::keyDown, this, &MainWindow::locateReference);
+    connect(view_, &TextView::keyUp, this, &MainWindow::locateReference);
+    connect(bookmarks_, &BookmarkBar::jumpRequested, this, [this](TextPosition from, TextPosition to) {
+        view_->setFocus();
+        showRange(from, to);
+        locateReference();
+    });
+    connect(parallel_, &ParallelPanel::switched, this, [this] {
+        // Before start-up has loaded the text there is nothing to locate: the
+        // list is first filled when the window is shown and locates.
+        if (state_.text) locateReference();
+    });
+    connect(parallel_, &ParallelPanel::passageChosen, this, &MainWindow::showPassage);
+    connect(settings_, &ViewSettings::notice, this, [this](const QString& text) {
+        statusPanels_[3]->setText(text);
+        statusPanels_[3]->repaint();  // seen before the long formatting that follows
+        state_.shownPlace.panels[3] = cp(text);
+    });
 }
 
-void MainWindow::popupMenu3Popup() {
-    n1_->setText(QString::fromUtf8(isVisible() ? "Свернуть" : "Развернуть"));
-}
-
-void MainWindow::formCreate() {
-    splashTicks_ = 0;
+void MainWindow::startUp() {
     state_.history.reset(0);
-    QApplication::processEvents();  // let the splash paint
-    state_.toolWindowMemory = {};
     state_.highlightedBookNode = 0;
-    zakl_->hide();
-    loadSettingsAndBookmarks();
+    // The files are read while the view is still empty. Saves that were cut
+    // off (the program was killed) leave their temporary files.
+    for (const char* file : {"Settings.dat", "BibleBookmarks.dat"}) removeStaleTemporaries(file);
+    const TextPosition textLength = ScriptureText::embedded().size();
+    const TextPosition caret = settings_->load(textLength);
+    bookmarks_->load(textLength);
+    // A file that exists but could not be read is left alone for the run; the
+    // reader hears of it once, when the window is up.
+    QStringList unreadable;
+    const QString cannotRead = QString::fromUtf8("Не удается прочитать файл %1. Программа не будет его перезаписывать.");
+    if (settings_->keptUnread()) unreadable << cannotRead.arg("Settings.dat");
+    if (bookmarks_->keptUnread()) unreadable << cannotRead.arg("BibleBookmarks.dat");
+    if (!unreadable.isEmpty())
+        QTimer::singleShot(0, this, [this, text = unreadable.join('\n')] { showPlainMessage(this, text); });
     state_.text = &ScriptureText::embedded();
-    r_->loadText(*state_.text);
-    QFont sbFont = statusBar()->font();
-    sbFont.setPointSize(10);
-    sbFont.setBold(true);
-    for (QLabel* label : panels_) label->setFont(sbFont);
-    loadParallelIndex();
-    registerHotkeys();
-    const TextPosition caret = startCaret_;  // the caret of the last run, from the settings file
-    r_->showRange(caret, caret);
+    view_->loadText(*state_.text);
+    QFont panelFont = statusBar()->font();
+    panelFont.setPointSize(10);
+    panelFont.setBold(true);
+    for (QLabel* label : statusPanels_) label->setFont(panelFont);
+    parallel_->loadIndex();
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    tray_->registerHotkeys({
+        {ctrl | Qt::Key_O, actions_->minimise, true, {}},
+        {ctrlAlt | Qt::Key_X, actions_->quit, false, {}},
+        {ctrl | Qt::Key_F, actions_->find, false, {}},
+        {ctrl | Qt::Key_G, actions_->goTo, false, {}},
+        {ctrlAlt | Qt::Key_C, actions_->copyVerse, false, [this] { contextMenu_->prepareForCaret(); }},
+    });
+    view_->showRange(caret, caret);
     state_.history.reset(caret);
-
-    tm_ = new QTimer(this);
-    tm_->setObjectName("Tm");
-    tm_->setInterval(1000);
-    connect(tm_, &QTimer::timeout, this, &MainWindow::tmTimer);
-    tm_->start();
-}
-
-void MainWindow::tmTimer() {
-    if (++splashTicks_ > 2) {
-        if (splash_) {
-            splash_->hide();
-            splash_->deleteLater();
-            splash_ = nullptr;
-        }
-        tm_->stop();
-        tm_->deleteLater();
-        tm_ = nullptr;
-    }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    formShow();
-}
-
-void MainWindow::formShow() {
-    r_->setFocus();
+    view_->setFocus();
     locateReference();
 }
 
-void MainWindow::showMaximisedOnScreen() {
-    if (QScreen* screen = QApplication::primaryScreen()) setGeometry(screen->availableGeometry());
-    showMaximized();
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Each file is written whole; a failure with one does not stop the other.
+    bookmarks_->save();
+    settings_->save(view_->selectionStart());
+    event->accept();
+    QApplication::quit();
+}
+
+void MainWindow::setStatusPanel(int i, const std::string& text) {
+    // This runs on every key and click: touch a label only when its text changes.
+    std::string& shown = state_.shownPlace.panels[static_cast<size_t>(i)];
+    if (shown == text) return;
+    shown = text;
+    statusPanels_[static_cast<size_t>(i)]->setText(qs(text));
 }
 
 void MainWindow::locateReference() {
     // Before start-up has loaded the text the view is empty: book 1 is located.
-    const ScriptureText& text = r_->text();
-    Location loc = kelvora::locateReference(text, state_.catalogue, r_->selectionStart(), state_.locator);
-    // This runs on every key and click: touch a widget only when what it
-    // shows changes.
-    auto show = [](QLabel* label, const QString& text) {
-        if (label->text() != text) label->setText(text);
-    };
-    for (size_t i = 0; i < 3; ++i) show(panels_[i], qs(loc.panels[i]));
-    if (!loc.onTitleLine) show(panels_[3], QString());
+    static const ScriptureText noText{std::string()};
+    const Location loc = kelvora::locateReference(state_.text ? *state_.text : noText, state_.catalogue,
+                                                  view_->selectionStart(), state_.locator);
+    for (int i = 0; i < 3; ++i) setStatusPanel(i, loc.panels[static_cast<size_t>(i)]);
+    if (!loc.onTitleLine) setStatusPanel(3, std::string());
 
     const Book& book = state_.catalogue.book(loc.book);
-    const int node = t_->findLabel(book.fullName);
+    const int node = tree_->findLabel(book.fullName);
     if (state_.highlightedBookNode != 0 && state_.highlightedBookNode != node)
-        t_->setNodeImage(state_.highlightedBookNode, 0);
+        tree_->setNodeImage(state_.highlightedBookNode, 0);
     if (node >= 0) {
-        if (t_->currentItem() != t_->node(node)) t_->selectNode(node);
-        if (t_->nodeImage(node) != 1) t_->setNodeImage(node, 1);
+        if (tree_->currentItem() != tree_->node(node)) tree_->selectNode(node);
+        if (tree_->nodeImage(node) != 1) tree_->setNodeImage(node, 1);
         state_.highlightedBookNode = node;
     }
     const QString caption = qs(book.fullName);
     if (windowTitle() != caption) setWindowTitle(caption);
-    if (!loc.onTitleLine && toolButton("ParalBut")->isChecked()) parallelLookup();
+    if (!loc.onTitleLine && parallel_->on()) parallel_->lookUp();
 }
 
-void MainWindow::showRange(TextPosition from, TextPosition to) { r_->showRange(from, to); }
+void MainWindow::showRange(TextPosition from, TextPosition to) { view_->showRange(from, to); }
 
-void MainWindow::recordPlace() { state_.history.record(r_->selectionStart()); }
+void MainWindow::recordPlace() { state_.history.record(view_->selectionStart()); }
 
-void MainWindow::rMouseDown() {
+void MainWindow::stepHistory(std::optional<TextPosition> place) {
+    if (!place) return;
+    showRange(*place, *place);
     locateReference();
-    state_.clickPosition = r_->selectionStart();
 }
 
-void MainWindow::tDblClick() {
-    int index = t_->selectedIndex();
+void MainWindow::openSelectedNode() {
+    // The first node, the Old Testament's heading, opens nothing at all.
+    const int index = tree_->selectedIndex();
     if (index <= 0) return;
-    state_.selectedNodeText = t_->label(index).substr(0, 255);
-    try {
-        if (openContentLabel(state_.selectedNodeText)) return;
-        BookNumber b = state_.catalogue.findByFullName(state_.selectedNodeText);
-        state_.targetPosition = b ? state_.catalogue.book(b).startOffset : 0;
-        readMat();
-        recordPlace();
-    } catch (...) {
-        // A failure while opening an item leaves everything as it was.
+    state_.selectedNodeText = tree_->label(index).substr(0, 255);
+    const TreeNode& node = treeTable()[static_cast<size_t>(index)];
+    if (node.kind == TreeNodeKind::Commentary || node.kind == TreeNodeKind::Map) {
+        content_->open(node);
+        return;
     }
+    // A book opens at its title line; a group leaves the view where it is,
+    // and the place is recorded all the same.
+    if (node.kind == TreeNodeKind::Book) {
+        const TextPosition start = state_.catalogue.book(node.book).startOffset;
+        showRange(start, start);
+        view_->setFocus();
+        locateReference();
+    }
+    recordPlace();
 }
 
-void MainWindow::readMat() {
-    static const std::string groups[] = {
-        cp1251::fromUtf8("Новый Завет Господа Нашего Иисуса Христа"), cp1251::fromUtf8("Дополнения"),
-        cp1251::fromUtf8("Соборные послания апостолов"), cp1251::fromUtf8("Послания апостола Павла")};
-    for (const std::string& g : groups)
-        if (state_.selectedNodeText == g) return;
-    showRange(state_.targetPosition, state_.targetPosition);
-    r_->setFocus();
+void MainWindow::goToChapterVerse(const std::string& chapterKey, const std::string& verseKey,
+                                  TextPosition startPos) {
+    if (!state_.text) return;
+    std::optional<GoToTarget> target = kelvora::goToChapterVerse(*state_.text, chapterKey, verseKey, startPos);
+    if (!target) return;
+    // The chapter first, then the verse (or the chapter line when the chapter
+    // lacks the verse), so the view comes to rest with the verse at the top.
+    showRange(target->chapterPosition, target->chapterPosition);
+    showRange(target->versePosition, target->versePosition);
     locateReference();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    recordPlace();
 }
 
-void MainWindow::undoClick() {
-    if (auto p = state_.history.stepBack()) {
-        showRange(*p, *p);
-        locateReference();
+void MainWindow::stepChapter(bool forward) {
+    const auto jump = forward ? nextChapter(state_.locator.current, state_.catalogue)
+                              : previousChapter(state_.locator.current, state_.catalogue);
+    if (jump) goToChapterVerse(jump->chapterKey, jump->verseKey, jump->startPos);
+}
+
+void MainWindow::showOccurrence(TextPosition position, TextPosition length) {
+    // The occurrence shown before returns to the normal look of the text.
+    if (state_.highlightPosition != 0 || state_.highlightLength != 0) {
+        QTextCharFormat normal;
+        normal.setFontWeight(QFont::Bold);
+        normal.setFontUnderline(false);
+        normal.setForeground(colorFromValue(state_.textColor));
+        view_->formatRange(state_.highlightPosition, state_.highlightLength, normal);
     }
+    showRange(position, position + length);
+    QTextCharFormat found;
+    found.setFontWeight(QFont::Bold);
+    found.setFontUnderline(true);
+    found.setForeground(QColor(255, 0, 0));
+    view_->formatRange(position, length, found);
+    view_->setFocus();
+    state_.highlightPosition = position;
+    state_.highlightLength = length;
+    locateReference();
+    recordPlace();
 }
 
-void MainWindow::redoClick() {
-    if (auto p = state_.history.stepForward()) {
-        showRange(*p, *p);
-        locateReference();
+void MainWindow::showPassage(const std::optional<ParallelJump>& jump) {
+    if (jump) {
+        // The caret ends at the TAB that opens the verse line. Showing the
+        // chapter line first would change nothing: each show starts from the
+        // end of the text.
+        showRange(jump->place.verseFind, jump->place.verseFind);
+        for (int i = 0; i < 4; ++i) setStatusPanel(i, jump->panels[static_cast<size_t>(i)]);
+        setWindowTitle(qs(jump->caption));
+        // No locate: the current reference, the tree and the list stay as they were.
     }
-}
-
-void MainWindow::registerHotkeys() {
-    // Registered for the whole desktop, in this order; a combination another
-    // program holds simply never arrives.
-    hotkeys_ = GlobalHotkeys::create();
-    const QKeyCombination combinations[] = {
-        Qt::ControlModifier | Qt::Key_O,
-        Qt::ControlModifier | Qt::AltModifier | Qt::Key_X,
-        Qt::ControlModifier | Qt::Key_F,
-        Qt::ControlModifier | Qt::Key_G,
-        Qt::ControlModifier | Qt::AltModifier | Qt::Key_C,
-    };
-    for (int id = 0; id < 5; ++id) hotkeys_->registerHotkey(id, combinations[id]);
-    connect(hotkeys_.get(), &GlobalHotkeys::activated, this,
-            [this](int, QKeyCombination c) { hotkey(c.keyboardModifiers(), c.key()); });
-}
-
-void MainWindow::hotkey(Qt::KeyboardModifiers modifiers, int key) {
-    const bool ctrl = modifiers & Qt::ControlModifier, alt = modifiers & Qt::AltModifier;
-    if (ctrl && !alt && key == Qt::Key_O) {
-        minimiseCommand();
-        return;
-    }
-    if (!isVisible()) return;  // the others need the visible window
-    if (ctrl && alt && key == Qt::Key_X) close();
-    else if (ctrl && !alt && key == Qt::Key_F) findClick();
-    else if (ctrl && !alt && key == Qt::Key_G) toolButton11Click();
-    else if (ctrl && alt && key == Qt::Key_C) copyVerseHotkey();
-}
-
-void MainWindow::minimiseCommand() {
-    const auto windows = toolWindows(state_);
-    if (isVisible()) {
-        for (size_t i = 0; i < windows.size(); ++i) {
-            state_.toolWindowMemory[i] = windows[i] && windows[i]->isVisible();
-            if (state_.toolWindowMemory[i]) windows[i]->hide();
-        }
-        hide();
-        return;
-    }
-    showMaximisedOnScreen();
-    raise();
-    activateWindow();
-    if (state_.toolWindowMemory[0] && windows[0]) windows[0]->show();
-    for (QWidget* w : windows)
-        if (w && w->isVisible()) w->raise();
-    for (size_t i = 1; i < windows.size(); ++i)
-        if (state_.toolWindowMemory[i] && windows[i]) windows[i]->show();
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    // The window's own minimise button gives the minimise command: the
-    // program goes to the notification area instead of the taskbar.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && !minimising_) {
-        minimising_ = true;
-        QTimer::singleShot(0, this, [this] {
-            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-            if (isVisible()) minimiseCommand();
-            minimising_ = false;
-        });
-    }
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    saveBookmarksAndSettings();
-    event->accept();
-    QApplication::quit();
+    recordPlace();
 }
 
 }  // namespace kelvora

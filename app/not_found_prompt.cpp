@@ -6,15 +6,16 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/find_dialog.h"
+#include "app/look.h"
 
 namespace kelvora {
 
-NotFoundPrompt::NotFoundPrompt(ReaderState& state, QWidget* parent) : QDialog(parent), state_(state) {
+NotFoundPrompt::NotFoundPrompt(QWidget* parent) : QDialog(parent) {
     setObjectName("Confirm");
     setWindowTitle(QString::fromUtf8("Продолжить диалог?"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    Qt::WindowFlags flags = look::kToolWindowFlags;
+    flags.setFlag(Qt::WindowMinimizeButtonHint, false);  // a question is answered, not put aside
+    setWindowFlags(flags);
     setModal(false);
     move(250, 284);
     setFixedSize(301, 80);
@@ -25,28 +26,27 @@ NotFoundPrompt::NotFoundPrompt(ReaderState& state, QWidget* parent) : QDialog(pa
 
     question_ = new QLabel(panel1);
     question_->setObjectName("Question");
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(13);
-    font.setBold(true);
-    question_->setFont(font);
+    question_->setFont(look::sansFont(13, true));
     question_->setTextFormat(Qt::PlainText);
     question_->move(36, 8);
 
-    button1_ = new QPushButton(QString::fromUtf8("Да"), panel1);
-    button1_->setObjectName("Button1");
-    button1_->setGeometry(56, 40, 75, 25);
-    connect(button1_, &QPushButton::clicked, this, &NotFoundPrompt::button1Click);
-    button2_ = new QPushButton(QString::fromUtf8("Нет"), panel1);
-    button2_->setObjectName("Button2");
-    button2_->setGeometry(154, 40, 75, 25);
-    connect(button2_, &QPushButton::clicked, this, &NotFoundPrompt::button2Click);
-    setTabOrder(button1_, button2_);
+    yesButton_ = new QPushButton(QString::fromUtf8("Да"), panel1);
+    yesButton_->setObjectName("Button1");
+    yesButton_->setGeometry(56, 40, 75, 25);
+    connect(yesButton_, &QPushButton::clicked, this, &QWidget::close);
+    auto* noButton = new QPushButton(QString::fromUtf8("Нет"), panel1);
+    noButton->setObjectName("Button2");
+    noButton->setGeometry(154, 40, 75, 25);
+    connect(noButton, &QPushButton::clicked, this, [this] {
+        emit declined();
+        close();
+    });
+    setTabOrder(yesButton_, noButton);
 }
 
 QString NotFoundPrompt::question() const { return question_->text(); }
 
-void NotFoundPrompt::showConf(const QString& text) {
+void NotFoundPrompt::ask(const QString& text) {
     // The closing quote after the full stop is part of the prompt's wording.
     // A search text too long for the window is shortened inside its quotes,
     // so that the end of the sentence stays in sight.
@@ -55,17 +55,8 @@ void NotFoundPrompt::showConf(const QString& text) {
     const int room = width() - question_->x() - 8 - metrics.horizontalAdvance(before + after);
     question_->setText(before + metrics.elidedText(text, Qt::ElideRight, std::max(room, 0)) + after);
     question_->adjustSize();
-    show();
-    raise();
-    activateWindow();
-    button1_->setFocus();
-}
-
-void NotFoundPrompt::button1Click() { close(); }
-
-void NotFoundPrompt::button2Click() {
-    if (state_.findForm) state_.findForm->close();
-    close();
+    look::present(this);
+    yesButton_->setFocus();
 }
 
 }  // namespace kelvora

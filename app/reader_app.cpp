@@ -1,13 +1,26 @@
 #include "app/reader_app.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QTranslator>
 
+#include "app/commentary_window.h"
+#include "app/content_opener.h"
+#include "app/find_dialog.h"
+#include "app/found_list.h"
+#include "app/goto_dialog.h"
+#include "app/look.h"
 #include "app/main_window.h"
+#include "app/not_found_prompt.h"
+#include "app/qt_text.h"
+#include "app/reader_actions.h"
 #include "app/splash_screen.h"
-#include "app/tool_windows.h"
+#include "app/text_view.h"
+#include "app/tray_presence.h"
+#include "kelvora_version.h"
 
 // The pictures are compiled into the app library; make sure they are linked in.
 static void initImages() { Q_INIT_RESOURCE(images); }
@@ -16,13 +29,14 @@ namespace kelvora {
 
 ReaderApp::ReaderApp() { initImages(); }
 
+// The windows go in the reverse order of their making, the main window last.
 ReaderApp::~ReaderApp() {
-    delete state_.confirm;
-    delete state_.tolkovForm;
-    delete state_.gotoForm;
-    delete state_.listForm;
-    delete state_.findForm;
-    delete state_.mainForm;
+    prompt_.reset();
+    commentary_.reset();
+    goTo_.reset();
+    list_.reset();
+    find_.reset();
+    main_.reset();
 }
 
 void ReaderApp::start() {
@@ -35,25 +49,86 @@ void ReaderApp::start() {
     }
     auto* splash = new SplashScreen;
     splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash_ = splash;
     splash->show();
     splash->repaint();
-    QApplication::processEvents();
+    QApplication::processEvents();  // the splash on screen before the long start
 
     QApplication::setApplicationDisplayName(QString());
-    QApplication::setApplicationName(QString::fromUtf8("Кельвора 1.4.1"));
+    QApplication::setApplicationName(QString::fromUtf8(kProgramTitle));
 
-    state_.mainForm = new MainWindow(state_, splash);
-    state_.findForm = new FindDialog(state_);
-    state_.listForm = new FoundList(state_);
-    state_.gotoForm = new GotoDialog(state_);
-    state_.tolkovForm = new CommentaryWindow(state_);
-    state_.confirm = new NotFoundPrompt(state_);
+    main_ = std::make_unique<MainWindow>(state_);
+    find_ = std::make_unique<FindDialog>(state_);
+    list_ = std::make_unique<FoundList>();
+    goTo_ = std::make_unique<GotoDialog>(state_);
+    commentary_ = std::make_unique<CommentaryWindow>(state_);
+    prompt_ = std::make_unique<NotFoundPrompt>();
+    connectWindows();
 
-    state_.mainForm->showMaximisedOnScreen();
+    look::showMaximisedOnScreen(main_.get());
     // Keep the splash above the main window until its time is up, also
     // where no window manager honours "stay on top".
-    QPointer<SplashScreen> keep(splash);
-    if (keep) keep->raise();
+    if (splash_) splash_->raise();
+}
+
+void ReaderApp::connectWindows() {
+    MainWindow* main = main_.get();
+    const ReaderActions& actions = *main->actions();
+    main->tray()->setToolWindows({list_.get(), find_.get(), goTo_.get(), commentary_.get()});
+
+    // Showing a dialog never refills it: it keeps the reader's last choice.
+    connect(actions.find, &QAction::triggered, this, [this] { look::present(find_.get()); });
+    connect(actions.findWord, &QAction::triggered, this, [this] {
+        find_->setSearchText(qs(state_.wordAtCaret));
+        look::present(find_.get());
+    });
+    connect(actions.goTo, &QAction::triggered, this, [this] { look::present(goTo_.get()); });
+    commentary_->viewMenu()->addAction(actions.find);
+
+    // The find dialog: the letter case as the search target allows, and the search.
+    connect(find_.get(), &FindDialog::opened, this, [this] {
+        if (!main_->isVisible()) return;
+        find_->setLetterCaseFixed(commentary_->isVisible());
+    });
+    connect(find_.get(), &FindDialog::searchRequested, this, &ReaderApp::search);
+    connect(prompt_.get(), &NotFoundPrompt::declined, find_.get(), &QWidget::close);
+    commentarySearch_ = [this](const QString& text, TextPosition start) { return commentary_->findText(text, start); };
+
+    // The found-words list opens at the bottom-left corner of the main window
+    // (maximised, as it starts), and shows the occurrences chosen in it.
+    connect(list_.get(), &FoundList::opened, this, [this] {
+        const QRect mainFrame = main_->frameGeometry();
+        list_->move(mainFrame.left(), mainFrame.height() - list_->frameGeometry().height());
+    });
+    connect(list_.get(), &FoundList::occurrenceChosen, main, &MainWindow::showOccurrence);
+
+    connect(goTo_.get(), &GotoDialog::goToRequested, main, &MainWindow::goToChapterVerse);
+    // The reader goes on reading at the new place: the main window takes the keys.
+    connect(goTo_.get(), &GotoDialog::jumpDone, this, [this] {
+        if (main_->isVisible()) main_->activateWindow();
+    });
+
+    connect(main->contentOpener(), &ContentOpener::commentaryRead, this, [this](const std::string& bytes) {
+        commentary_->showText(bytes, main_->view()->palette().color(QPalette::Base));
+    });
+}
+
+bool ReaderApp::commentaryIsTarget() const {
+    return commentarySearch_ && main_->isVisible() && commentary_->searchable();
+}
+
+void ReaderApp::search(const QString& text) {
+    if (!commentaryIsTarget()) {
+        list_->search(text, find_->matchCase(), find_->interval());
+        return;
+    }
+    if (!commentarySearch_(text, state_.clickPosition)) {
+        prompt_->ask(text);
+        return;
+    }
+    find_->showFindNext();
+    // The find dialog stays in sight above the commentary for "Найти далее".
+    if (find_->isVisible()) find_->raise();
 }
 
 }  // namespace kelvora

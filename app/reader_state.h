@@ -1,10 +1,11 @@
 #pragma once
-// State shared by the windows for the whole run: the text on show, where the
-// caret was located, the history, and the windows themselves. Owned by
-// ReaderApp and handed to each window.
+// The run-wide data of the reader: the text on show, where the caret was
+// located and what the status bar shows, the history, the search highlight
+// and the parallel passages. Plain data, owned by ReaderApp and handed to
+// the windows and parts that need it; what the program decides, it decides
+// from here, never from a widget's text read back.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "core/catalogue.h"
@@ -13,17 +14,15 @@
 #include "core/parallel_index.h"
 #include "core/scripture_text.h"
 
-class QString;
-class QWidget;
-
 namespace kelvora {
 
-class MainWindow;
-class FindDialog;
-class FoundList;
-class GotoDialog;
-class CommentaryWindow;
-class NotFoundPrompt;
+// What the status bar shows: the four panels (book, chapter, verse, notice;
+// Windows-1251) as the last locate or the last parallel passage set them.
+struct ShownPlace {
+    std::array<std::string, 4> panels;
+    PlaceKind kind() const { return placeKind(panels[1], panels[2]); }
+    bool onTitleLine() const { return panels[1].empty(); }
+};
 
 struct ReaderState {
     // The text in the view: empty until start-up loads the scripture text.
@@ -31,11 +30,11 @@ struct ReaderState {
     const BookCatalogue& catalogue = BookCatalogue::instance();
 
     LocatorState locator;
+    ShownPlace shownPlace;
     NavigationHistory history;
     int highlightedBookNode = 0;      // absolute tree index, 0 = none
     TextPosition clickPosition = 0;   // selection start at the last press in the view
     std::string selectedNodeText;     // label of the tree node last opened (Windows-1251)
-    TextPosition targetPosition = 0;  // start of the book being opened
     std::uint32_t textColor = 0;      // font colour value of the scripture text (0x00BBGGRR)
 
     // Search: the occurrence last shown from the found-words list, which the
@@ -49,20 +48,6 @@ struct ReaderState {
     // find nothing) and the items of the panel with their targets.
     const ParallelIndex* parallelIndex = nullptr;
     ParallelList parallelList;
-
-    // Opens a document with the desktop's program for it (the help file) and
-    // says whether it could; empty: the desktop's opener. Tests put a stand-in here.
-    std::function<bool(const QString& absolutePath)> openDocument;
-
-    // Tool windows visible when the main window last hid: list, find, goto, commentary.
-    std::array<bool, 4> toolWindowMemory{};
-
-    MainWindow* mainForm = nullptr;
-    FindDialog* findForm = nullptr;
-    FoundList* listForm = nullptr;
-    GotoDialog* gotoForm = nullptr;
-    CommentaryWindow* tolkovForm = nullptr;
-    NotFoundPrompt* confirm = nullptr;
 };
 
 }  // namespace kelvora

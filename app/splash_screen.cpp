@@ -5,9 +5,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/images.h"
+#include "app/look.h"
 
 namespace kelvora {
 
@@ -32,9 +34,7 @@ SplashScreen::SplashScreen(QWidget* parent)
     panel->setAlignment(Qt::AlignCenter);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(15);
-    font.setBold(true);
+    QFont font = look::sansFont(15, true);
     // Narrowed a little so the whole caption fits the 176-pixel window.
     const QString caption = panel->text();
     for (int stretch = 100; stretch > 70 && QFontMetrics(font).horizontalAdvance(caption) > 166; stretch -= 4)
@@ -45,6 +45,17 @@ SplashScreen::SplashScreen(QWidget* parent)
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+
+    auto* timer = new QTimer(this);
+    timer->setObjectName("Tm");
+    timer->setInterval(1000);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        if (++ticks_ <= 2) return;
+        timer->stop();
+        hide();
+        deleteLater();
+    });
+    timer->start();
 }
 
 }  // namespace kelvora

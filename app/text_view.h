@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <string>
 
+#include "app/qt_text.h"
+
 #include "core/scripture_text.h"
 
 namespace kelvora {
@@ -55,7 +57,5 @@ private:
 
 // Windows-1251 text to a QString with '\n' line breaks (CR dropped before LF).
 QString viewStringFromText(std::string_view cp1251Text);
-QString qs(std::string_view cp1251Text);     // plain conversion
-std::string cp(const QString& text);         // to Windows-1251, '?' for what it lacks
 
 }  // namespace kelvora

@@ -57,7 +57,7 @@ struct Reader {
         app->start();
         QTest::qWaitForWindowExposed(app->mainWindow());
     }
-    CommentaryWindow* window() { return app->state().tolkovForm; }
+    CommentaryWindow* window() { return app->commentaryWindow(); }
     // A real double click on the tree node with this label.
     void open(const std::string& label) {
         BookTree* tree = app->mainWindow()->tree();
@@ -70,7 +70,7 @@ struct Reader {
 
 // Something small in the window between two timed openings, so that each one replaces a text.
 void showSomethingElse(Reader& r) {
-    r.window()->readTolk("{\\rtf1 x\\par}");
+    r.window()->showText("{\\rtf1 x\\par}", QColor(Qt::white));
     PaintWatcher w(r.window()->view()->viewport());
     w.wait();
 }
@@ -102,10 +102,10 @@ BENCHMARK(BM_OpenLargestDocumentUntilPainted)->Unit(benchmark::kMillisecond)->It
 void BM_ShowSameBytesUntilPainted(benchmark::State& state) {
     const Largest doc = largestDocument();
     Reader r;
-    r.window()->readTolk(std::string_view(doc.bytes.constData(), size_t(doc.bytes.size())));
+    r.window()->showText(std::string_view(doc.bytes.constData(), size_t(doc.bytes.size())), QColor(Qt::white));
     QTest::qWaitForWindowExposed(r.window());
     timeUntilPainted(state, r, [&] {
-        r.window()->readTolk(std::string_view(doc.bytes.constData(), size_t(doc.bytes.size())));
+        r.window()->showText(std::string_view(doc.bytes.constData(), size_t(doc.bytes.size())), QColor(Qt::white));
     });
 }
 BENCHMARK(BM_ShowSameBytesUntilPainted)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -46,7 +46,7 @@ static void BM_PrepareCaretMenu(benchmark::State& state) {
     LocatorState ls;
     Location loc = locateReference(text, cat, caret, ls);
     for (auto _ : state) {
-        CaretMenu menu = prepareCaretMenu(text.bytes(), caret, true, loc.panels[1], loc.panels[2], ls.saved);
+        CaretMenu menu = prepareCaretMenu(text.bytes(), caret, true, placeKind(loc.panels[1], loc.panels[2]), ls.saved);
         benchmark::DoNotOptimize(menu);
     }
 }

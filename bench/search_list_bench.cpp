@@ -11,6 +11,7 @@
 #include "app/find_dialog.h"
 #include "app/found_list.h"
 #include "app/main_window.h"
+#include "app/reader_actions.h"
 #include "app/reader_app.h"
 #include "core/cp1251.h"
 #include "core/search_scan.h"
@@ -29,8 +30,7 @@ const std::vector<SearchMatch>& fullResult() {
 }
 
 void BM_FillAndShowFullList(benchmark::State& state) {
-    ReaderState readerState;
-    FoundList list(readerState);
+    FoundList list;
     const std::vector<SearchMatch>& matches = fullResult();
     for (auto _ : state) {
         std::vector<SearchMatch> copy = matches;  // the search hands its result over by move
@@ -51,8 +51,7 @@ void BM_FillAndShowFullList(benchmark::State& state) {
 BENCHMARK(BM_FillAndShowFullList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ScrollFullListToEnd(benchmark::State& state) {
-    ReaderState readerState;
-    FoundList list(readerState);
+    FoundList list;
     list.setResults(fullResult(), 2);
     list.show();
     QApplication::processEvents();
@@ -74,9 +73,9 @@ void BM_PressFindUpToListPaint(benchmark::State& state) {
     ReaderApp app;
     app.start();
     QApplication::processEvents();
-    FindDialog* dialog = app.state().findForm;
-    FoundList* list = app.state().listForm;
-    app.mainWindow()->findClick();
+    FindDialog* dialog = app.findDialog();
+    FoundList* list = app.foundList();
+    app.mainWindow()->actions()->find->trigger();
     dialog->setSearchText(QString::fromUtf8("свет"));
     auto* b1 = dialog->findChild<QPushButton*>("B1");
     ScriptureSearch::embedded().prepare(false);  // the first search's upper-case copy is not the list's cost

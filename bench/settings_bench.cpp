@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/view_settings.h"
 #include "app/reader_app.h"
 #include "app/text_view.h"
 #include "paint_watcher.h"
@@ -32,7 +33,7 @@ std::unique_ptr<ReaderApp> startReader() {
 void BM_FontSizeChangeUntilPainted(benchmark::State& state) {
     std::unique_ptr<ReaderApp> app = startReader();
     MainWindow* main = app->mainWindow();
-    QComboBox* box = main->fontSizeBox();
+    QComboBox* box = main->viewSettings()->sizeBox();
     QWidget* viewport = main->view()->viewport();
     main->view()->select(2000000, 2000000);  // somewhere in the middle of the text
     PaintWatcher watcher(viewport);
@@ -43,7 +44,7 @@ void BM_FontSizeChangeUntilPainted(benchmark::State& state) {
         timer.start();
         watcher.reset();
         box->setCurrentIndex(box->findText(QString::number(size)));
-        main->fontSizeChange();
+        main->viewSettings()->applyChosenSize();
         watcher.wait();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         state.PauseTiming();

@@ -74,7 +74,7 @@ void BM_LocateOnClick(benchmark::State& state) {
     startAndPaint(app);
     MainWindow* main = app->mainWindow();
     TextView* view = main->view();
-    const TextPosition john = main->state().catalogue.book(54).startOffset;
+    const TextPosition john = app->state().catalogue.book(54).startOffset;
     view->showRange(john, john);
     QApplication::processEvents();
     const int height = view->viewport()->height();
@@ -92,7 +92,7 @@ void BM_LocateOnly(benchmark::State& state) {
     std::unique_ptr<ReaderApp> app;
     startAndPaint(app);
     MainWindow* main = app->mainWindow();
-    const TextPosition john = main->state().catalogue.book(54).startOffset;
+    const TextPosition john = app->state().catalogue.book(54).startOffset;
     main->view()->showRange(john + 200, john + 200);
     for (auto _ : state) main->locateReference();
 }

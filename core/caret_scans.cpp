@@ -9,7 +9,6 @@ const std::string kFindWord = cp1251::fromUtf8("Найти слово:");
 const std::string kCopyVerse = cp1251::fromUtf8("Копировать стих: ");
 const std::string kHideBookmarks = cp1251::fromUtf8("Скрыть закладки");
 const std::string kShowBookmarks = cp1251::fromUtf8("Показать закладки");
-const std::string kVerseLabel = cp1251::fromUtf8("Ст.");
 constexpr size_t kMaxReference = 255;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -84,7 +83,7 @@ std::string verseClipboardText(std::string_view reference, std::string_view vers
 }
 
 CaretMenu prepareCaretMenu(std::string_view text, TextPosition caret, bool bookmarksShown,
-                           std::string_view chapterPanel, std::string_view versePanel, const Reference& saved) {
+                           PlaceKind place, const Reference& saved) {
     CaretMenu menu;
     menu.bookmarksCaption = bookmarksShown ? kHideBookmarks : kShowBookmarks;
 
@@ -100,7 +99,7 @@ CaretMenu prepareCaretMenu(std::string_view text, TextPosition caret, bool bookm
 
     std::string_view verse = verseAtCaret(text, caret);
     if (verse.size() >= 2) menu.verse = std::string(verse);
-    if (!menu.verse.empty() && !cp1251::trim(chapterPanel).empty() && cp1251::trim(versePanel) != kVerseLabel)
+    if (!menu.verse.empty() && !place.onTitleLine && !place.onChapterLine)
         menu.reference = verseReference(saved);
     menu.copyVerseEnabled = !menu.reference.empty();
     menu.copyVerseCaption = kCopyVerse;
@@ -108,9 +107,9 @@ CaretMenu prepareCaretMenu(std::string_view text, TextPosition caret, bool bookm
     return menu;
 }
 
-CaretMenu CaretMenuState::prepare(std::string_view text, TextPosition caret, bool bookmarksShown,
-                                  std::string_view chapterPanel, std::string_view versePanel, const Reference& saved) {
-    CaretMenu menu = prepareCaretMenu(text, caret, bookmarksShown, chapterPanel, versePanel, saved);
+CaretMenu CaretMenuState::prepare(std::string_view text, TextPosition caret, bool bookmarksShown, PlaceKind place,
+                                  const Reference& saved) {
+    CaretMenu menu = prepareCaretMenu(text, caret, bookmarksShown, place, saved);
     if (menu.word) word_ = *menu.word;
     verse_ = menu.verse;
     reference_ = menu.reference;

@@ -50,19 +50,17 @@ struct CaretMenu {
     std::string copyVerseCaption;   // "Копировать стих: Ин.3:16" or "Копировать стих: "
 };
 
-// Prepares the menu for the caret. chapterPanel and versePanel are the
-// status bar's chapter and verse panels as they stand: a verse is offered
-// only when the chapter panel is not empty (not a title line) and the verse
-// panel is not "Ст." alone (not a chapter line).
-CaretMenu prepareCaretMenu(std::string_view text, TextPosition caret, bool bookmarksShown,
-                           std::string_view chapterPanel, std::string_view versePanel, const Reference& saved);
+// Prepares the menu for the caret. `place` is what the status bar shows
+// about the caret line: a verse is offered only off title and chapter lines.
+CaretMenu prepareCaretMenu(std::string_view text, TextPosition caret, bool bookmarksShown, PlaceKind place,
+                           const Reference& saved);
 
 // The menu's state between openings: the word last offered (kept through
 // openings that find none) and the verse prepared for copying.
 class CaretMenuState {
 public:
-    CaretMenu prepare(std::string_view text, TextPosition caret, bool bookmarksShown, std::string_view chapterPanel,
-                      std::string_view versePanel, const Reference& saved);
+    CaretMenu prepare(std::string_view text, TextPosition caret, bool bookmarksShown, PlaceKind place,
+                      const Reference& saved);
     const std::string& word() const { return word_; }
     const std::string& verse() const { return verse_; }
     const std::string& reference() const { return reference_; }

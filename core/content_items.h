@@ -1,6 +1,6 @@
 #pragma once
-// Tree labels that open commentaries, supplements and maps from content
-// libraries, in the order they are tested (first match wins).
+// The tree's labels that open commentaries, supplements and maps from content
+// libraries (the content nodes of the tree table), in tree order.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -74,4 +74,8 @@ Location locateReference(const ScriptureText& text, const BookCatalogue& catalog
     return loc;
 }
 
+PlaceKind placeKind(std::string_view chapterPanel, std::string_view versePanel) {
+    return {cp1251::trim(chapterPanel).empty(), cp1251::trim(versePanel) == kVerseLabel};
+}
+
 }  // namespace kelvora

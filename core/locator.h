@@ -4,6 +4,7 @@
 // "Пс.N") and verse lines (TAB, number, TAB, text).
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "core/catalogue.h"
 #include "core/scripture_text.h"
@@ -42,6 +43,13 @@ struct Location {
 // previous book.
 Location locateReference(const ScriptureText& text, const BookCatalogue& catalogue, TextPosition caret,
                          LocatorState& state);
+
+// What the status bar's chapter and verse panels say about the caret line.
+struct PlaceKind {
+    bool onTitleLine = false;    // the chapter panel is empty
+    bool onChapterLine = false;  // the verse panel holds "Ст." and no number
+};
+PlaceKind placeKind(std::string_view chapterPanel, std::string_view versePanel);
 
 // Status panel texts for a reference, as the status bar shows them.
 std::array<std::string, 3> statusPanels(const Reference& ref);

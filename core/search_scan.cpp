@@ -1,5 +1,7 @@
 #include "core/search_scan.h"
 
+#include "kelvora_version.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -119,7 +121,7 @@ const std::string& searchLimitMessage() {
 }
 
 const std::string& searchLimitCaption() {
-    static const std::string text = cp1251::fromUtf8("Кельвора 1.4.1");
+    static const std::string text = cp1251::fromUtf8(kProgramTitle);
     return text;
 }
 

@@ -32,6 +32,9 @@ inline constexpr ColorValue kDesignedBackColor = kSystemColorFlag + kSystemColor
 inline constexpr int kDesignedTextSize = 9;
 // The designed font colour: black.
 inline constexpr ColorValue kDesignedTextColor = 0;
+// The sizes the size box offers.
+inline constexpr int kSmallestTextSize = 8;
+inline constexpr int kLargestTextSize = 26;
 
 struct Rgb {
     std::uint8_t red = 0;

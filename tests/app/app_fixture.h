@@ -4,15 +4,29 @@
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
 
 #include "app/book_tree.h"
+#include "app/bookmark_bar.h"
+#include "app/bookmark_strip.h"
+#include "app/commentary_window.h"
+#include "app/content_opener.h"
+#include "app/context_menu.h"
+#include "app/find_dialog.h"
+#include "app/found_list.h"
+#include "app/goto_dialog.h"
 #include "app/main_window.h"
+#include "app/not_found_prompt.h"
+#include "app/parallel_panel.h"
+#include "app/reader_actions.h"
 #include "app/reader_app.h"
 #include "app/text_view.h"
+#include "app/tray_presence.h"
+#include "app/view_settings.h"
 #include "core/cp1251.h"
 
 namespace kelvora::test {
@@ -38,6 +52,7 @@ public:
         QTest::qWait(50);
     }
 
+    ReaderApp& app() const { return *app_; }
     MainWindow* main() const { return app_->mainWindow(); }
     ReaderState& state() { return app_->state(); }
     TextView* view() const { return main()->view(); }
@@ -53,7 +68,8 @@ public:
         QTreeWidgetItem* item = tree()->node(index);
         tree()->scrollToItem(item);
         tree()->setCurrentItem(item);
-        QTest::qWait(20);  // let the tree lay out what scrolling expanded
+        // The tree lays out what scrolling expanded.
+        QTRY_VERIFY(tree()->viewport()->rect().contains(tree()->visualItemRect(item).topLeft() + QPoint(12, 8)));
         // Long labels run past the narrow pane: click near the label's start.
         QPoint at = tree()->visualItemRect(item).topLeft() + QPoint(12, 8);
         // A real double click: press, release, then the second press as a double click.

@@ -2,7 +2,6 @@
 // its own without any content library beside it.
 #include <QTextEdit>
 
-#include "app/tool_windows.h"
 #include "app_fixture.h"
 #include "message_boxes.h"
 
@@ -21,9 +20,9 @@ void MissingLibrariesTest::eachLibraryHasItsMessage() {
     test::ReaderFixture f;
     f.openNode("Евангелие от Луки");
     // A text already shown stays as it was.
-    CommentaryWindow* w = f.state().tolkovForm;
+    CommentaryWindow* w = f.app().commentaryWindow();
     f.state().selectedNodeText = cp1251::fromUtf8("Паримии");
-    w->readTolk("{\\rtf1 shown}");
+    w->showText("{\\rtf1 shown}", QColor(Qt::white));
     QTRY_VERIFY(w->isVisible());
 
     const TextPosition selection = f.view()->selectionStart();

@@ -12,7 +12,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "app/tool_windows.h"
 #include "app_fixture.h"
 #include "message_boxes.h"
 
@@ -40,7 +39,7 @@ Place placeOf(test::ReaderFixture& f) {
             f.state().history.count(), f.state().history.backSteps()};
 }
 
-QTextEdit* tolR(test::ReaderFixture& f) { return f.state().tolkovForm->view(); }
+QTextEdit* tolR(test::ReaderFixture& f) { return f.app().commentaryWindow()->view(); }
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -73,7 +72,7 @@ void CommentaryWindowTest::commentaryShownWithCaptionAndBackground() {
     test::ReaderFixture f;
     openSomewhere(f);
     const Place before = placeOf(f);
-    CommentaryWindow* w = f.state().tolkovForm;
+    CommentaryWindow* w = f.app().commentaryWindow();
     QVERIFY(w->isHidden());
     QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(w->findChild<QStatusBar*>("StatusBar1"));
@@ -107,11 +106,11 @@ void CommentaryWindowTest::commentaryShownWithCaptionAndBackground() {
     // letter case fixed on: the commentary search always matches case.
     const QList<QAction*> items = w->viewMenu()->actions();
     QCOMPARE(items.size(), 1);
-    QCOMPARE(items[0]->objectName(), QString("N1"));
+    QCOMPARE(items[0], f.main()->actions()->find);  // the reader's one find command
     QCOMPARE(items[0]->text(), u8("Найти текст"));
     items[0]->trigger();
-    QTRY_VERIFY(f.state().findForm->isVisible());
-    auto* cb1 = f.state().findForm->findChild<QCheckBox*>("CB1");
+    QTRY_VERIFY(f.app().findDialog()->isVisible());
+    auto* cb1 = f.app().findDialog()->findChild<QCheckBox*>("CB1");
     QVERIFY(cb1->isChecked());
     QVERIFY(!cb1->isEnabled());
 }
@@ -119,7 +118,7 @@ void CommentaryWindowTest::commentaryShownWithCaptionAndBackground() {
 void CommentaryWindowTest::secondItemReplacesTheFirst() {
     test::MessageBoxes boxes;
     test::ReaderFixture f;
-    CommentaryWindow* w = f.state().tolkovForm;
+    CommentaryWindow* w = f.app().commentaryWindow();
     f.openNode(kMatthew);
     QTRY_VERIFY(w->isVisible());
     f.openNode(kMark);
@@ -141,7 +140,7 @@ void CommentaryWindowTest::secondItemReplacesTheFirst() {
 void CommentaryWindowTest::brokenTextsChangeNothing() {
     test::MessageBoxes boxes;
     test::ReaderFixture f;
-    CommentaryWindow* w = f.state().tolkovForm;
+    CommentaryWindow* w = f.app().commentaryWindow();
     openSomewhere(f);
     f.openNode(kMatthew);
     QTRY_VERIFY(w->isVisible());
@@ -156,8 +155,7 @@ void CommentaryWindowTest::brokenTextsChangeNothing() {
     };
     for (const char* label : labels) {
         f.openNode(label);
-        QTest::qWait(50);
-        QVERIFY2(w->isVisible(), label);
+        QTRY_VERIFY2(w->isVisible(), label);
         QCOMPARE(w->windowTitle(), u8(kMatthew));
         QCOMPARE(tolR(f)->toPlainText(), shown);
         QCOMPARE(placeOf(f), before);
@@ -187,7 +185,7 @@ void CommentaryWindowTest::libraryInTheWorkingDirectoryIsNotLoaded() {
         f.openNode("Толкование на послание к Римлянам");
         QCOMPARE(boxes.take(), QStringList{u8("Невозможно загрузить TolkovPavel.dll")});
         QVERIFY(!QFile::exists(marker));
-        QVERIFY(f.state().tolkovForm->isHidden());
+        QVERIFY(f.app().commentaryWindow()->isHidden());
         QCOMPARE(placeOf(f), before);
     }
     qunsetenv("KELVORA_TEST_PLANT_MARKER");
@@ -209,16 +207,16 @@ void CommentaryWindowTest::mapsAreShownByTheMapLibrary() {
     QVERIFY(f.main()->winId() != 0);
     QCOMPARE(readFile(log), "two " + owner + "\nthree " + owner + "\none " + owner + "\n");
     QCOMPARE(placeOf(f), before);
-    QVERIFY(f.state().tolkovForm->isHidden());
+    QVERIFY(f.app().commentaryWindow()->isHidden());
     QCOMPARE(boxes.take(), QStringList());
 }
 
 void CommentaryWindowTest::commentarySearch() {
     test::MessageBoxes boxes;
     test::ReaderFixture f;
-    CommentaryWindow* w = f.state().tolkovForm;
+    CommentaryWindow* w = f.app().commentaryWindow();
     f.state().selectedNodeText = cp1251::fromUtf8("Паримии");
-    w->readTolk(cp1251::fromUtf8("Свет и тьма. Свет во тьме светит.\r\nИ Свет истинный."));
+    w->showText(cp1251::fromUtf8("Свет и тьма. Свет во тьме светит.\r\nИ Свет истинный."), QColor(Qt::white));
     QTRY_VERIFY(w->isVisible());
     const QString text = tolR(f)->toPlainText();
     QList<int> hits;
@@ -226,8 +224,8 @@ void CommentaryWindowTest::commentarySearch() {
     QCOMPARE(hits.size(), 3);  // "светит" differs in letter case
 
     w->viewMenu()->actions().at(0)->trigger();
-    FindDialog* dialog = f.state().findForm;
-    QTRY_VERIFY(dialog->isVisible());
+    FindDialog* dialog = f.app().findDialog();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));  // on screen, as the reader sees it before pressing
     auto* b1 = dialog->findChild<QPushButton*>("B1");
     dialog->setSearchText(u8("Свет"));
     auto selection = [&] {
@@ -239,16 +237,16 @@ void CommentaryWindowTest::commentarySearch() {
         QTest::mouseClick(b1, Qt::LeftButton);
         QTRY_COMPARE(selection(), (std::pair{hit, hit + 4}));
         QCOMPARE(b1->text(), u8("Найти далее"));
-        QVERIFY(tolR(f)->hasFocus());
+        QTRY_VERIFY(tolR(f)->hasFocus());
     }
-    QVERIFY(!f.state().confirm->isVisible());
+    QVERIFY(!f.app().notFoundPrompt()->isVisible());
     // Nothing more: the prompt names the text; the selection stays.
     QTest::mouseClick(b1, Qt::LeftButton);
-    QTRY_VERIFY(f.state().confirm->isVisible());
-    QCOMPARE(f.state().confirm->question(), u8("Текст \"Свет\" не найден.\""));
+    QTRY_VERIFY(f.app().notFoundPrompt()->isVisible());
+    QCOMPARE(f.app().notFoundPrompt()->question(), u8("Текст \"Свет\" не найден.\""));
     QCOMPARE(selection(), (std::pair{hits.last(), hits.last() + 4}));
-    QTest::mouseClick(f.state().confirm->findChild<QPushButton*>("Button1"), Qt::LeftButton);  // "Да"
-    QTRY_VERIFY(!f.state().confirm->isVisible());
+    QTest::mouseClick(f.app().notFoundPrompt()->findChild<QPushButton*>("Button1"), Qt::LeftButton);  // "Да"
+    QTRY_VERIFY(!f.app().notFoundPrompt()->isVisible());
     QVERIFY(dialog->isVisible());
 
     // A click that leaves no selection: the next search starts from the top again.
@@ -268,17 +266,17 @@ void CommentaryWindowTest::commentarySearch() {
     QTRY_VERIFY(w->isMinimized());
     dialog->setSearchText(u8("Свет"));
     QTest::mouseClick(b1, Qt::LeftButton);
-    QTRY_VERIFY(f.state().listForm->isVisible());
-    QVERIFY(f.state().listForm->windowTitle().endsWith(u8(" совпадений")));
+    QTRY_VERIFY(f.app().foundList()->isVisible());
+    QVERIFY(f.app().foundList()->windowTitle().endsWith(u8(" совпадений")));
     QCOMPARE(selection(), (std::pair{lower, lower + 6}));
     QCOMPARE(boxes.take(), QStringList());
 }
 
 void CommentaryWindowTest::helpFile() {
     auto threeCommands = [](test::ReaderFixture& f) {
-        QTest::mouseClick(f.main()->toolButton("ToolButton3"), Qt::LeftButton);  // the toolbar
-        QAction* n4 = f.main()->trayMenu()->findChild<QAction*>("N4");
-        QAction* about = f.main()->findChild<QAction*>("About");  // the text view's menu
+        QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton3"), Qt::LeftButton);  // the toolbar
+        QAction* n4 = f.main()->tray()->menu()->actions().value(1);
+        QAction* about = f.main()->contextMenu()->item(ContextMenu::About);  // the text view's menu
         QVERIFY(n4 && about);
         n4->trigger();
         about->trigger();
@@ -291,7 +289,7 @@ void CommentaryWindowTest::helpFile() {
     {
         test::ReaderFixture f({{QStringLiteral("Kelvora.hlp"), QByteArray("help")}});
         QStringList opened;
-        f.state().openDocument = [&](const QString& path) {
+        f.main()->contentOpener()->openDocument = [&](const QString& path) {
             opened << path;
             return true;
         };
@@ -305,7 +303,7 @@ void CommentaryWindowTest::helpFile() {
         // Without the file the program's own help comes up instead of a message.
         test::ReaderFixture f;
         QStringList opened;
-        f.state().openDocument = [&](const QString& path) {
+        f.main()->contentOpener()->openDocument = [&](const QString& path) {
             opened << path;
             return true;
         };

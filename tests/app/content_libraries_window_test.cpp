@@ -6,7 +6,6 @@
 #include <QTextEdit>
 
 #include "app/content/rtf_reader.h"
-#include "app/tool_windows.h"
 #include "app_fixture.h"
 #include "core/content_items.h"
 #include "message_boxes.h"
@@ -49,7 +48,7 @@ void ContentLibrariesWindowTest::everyExportShowsItsText() {
     QVERIFY2(!rows.isEmpty(), KELVORA_CONTENT_TABLE);
     test::MessageBoxes boxes;
     test::ReaderFixture f;
-    CommentaryWindow* w = f.state().tolkovForm;
+    CommentaryWindow* w = f.app().commentaryWindow();
     for (const Row& row : rows) {
         const QByteArray what = (row.library + " " + row.exportName).toUtf8();
         const ContentItem* item = nullptr;

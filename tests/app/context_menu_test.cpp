@@ -171,7 +171,7 @@ void ContextMenuTest::preparedCaptionsFollowTheCaret() {
     };
     for (const Case& k : cases) {
         caretAt(f, k.caret);
-        f.main()->popupMenu1Popup();
+        f.main()->contextMenu()->prepareForCaret();
         const QString ref = u8(k.reference);
         QVERIFY2(menu->item(0)->text() == u8(k.word), k.what);
         QVERIFY2(menu->item(0)->isEnabled() == (u8(k.word) != u8("Найти слово:")), k.what);
@@ -180,7 +180,7 @@ void ContextMenuTest::preparedCaptionsFollowTheCaret() {
     }
     // The verse offered is the whole verse, a figure inside it included.
     caretAt(f, inVerse(1, 5, 3, "Адам"));
-    f.main()->popupMenu1Popup();
+    f.main()->contextMenu()->prepareForCaret();
     QCOMPARE(qs(menu->caretState().verse()), verseText(1, 5, 3));
     QVERIFY(verseText(1, 5, 3).contains("230"));
 }
@@ -188,10 +188,10 @@ void ContextMenuTest::preparedCaptionsFollowTheCaret() {
 void ContextMenuTest::wordSurvivesAnOpeningWithoutOne() {
     test::ReaderFixture f;
     caretAt(f, inVerse(54, 3, 16, "возлюбил", 3));
-    f.main()->popupMenu1Popup();
+    f.main()->contextMenu()->prepareForCaret();
     QCOMPARE(qs(f.state().wordAtCaret), u8("возлюбил"));
     caretAt(f, inVerse(1, 1, 1, "и землю", 1));
-    f.main()->popupMenu1Popup();
+    f.main()->contextMenu()->prepareForCaret();
     QVERIFY(!f.main()->contextMenu()->item(0)->isEnabled());
     QCOMPARE(qs(f.state().wordAtCaret), u8("возлюбил"));
 }
@@ -199,13 +199,13 @@ void ContextMenuTest::wordSurvivesAnOpeningWithoutOne() {
 void ContextMenuTest::bookmarkItemFollowsTheStrip() {
     test::ReaderFixture f;
     QAction* hide = f.main()->contextMenu()->item(6);
-    f.main()->popupMenu1Popup();
+    f.main()->contextMenu()->prepareForCaret();
     QCOMPARE(hide->text(), u8("Показать закладки"));
-    f.main()->bookmarkStrip()->show();
-    f.main()->popupMenu1Popup();
+    f.main()->bookmarkBar()->strip()->show();
+    f.main()->contextMenu()->prepareForCaret();
     QCOMPARE(hide->text(), u8("Скрыть закладки"));
-    f.main()->bookmarkStrip()->hide();
-    f.main()->popupMenu1Popup();
+    f.main()->bookmarkBar()->strip()->hide();
+    f.main()->contextMenu()->prepareForCaret();
     QCOMPARE(hide->text(), u8("Показать закладки"));
 }
 
@@ -255,7 +255,7 @@ void ContextMenuTest::copyVerseThroughTheMenu() {
 
     // A copy uses the preparation up: without a new opening nothing is copied.
     writeClipboardElsewhere("elsewhere");
-    f.main()->n11Click();
+    f.main()->actions()->copyVerse->trigger();
     QCOMPARE(readClipboard(), QString("elsewhere"));
 
     // Each opening prepares the reference again, so a second copy carries it too.
@@ -287,7 +287,7 @@ void ContextMenuTest::copySelection() {
     QCOMPARE(readClipboard(), expected);
 
     writeClipboardElsewhere("elsewhere");
-    QTest::mouseClick(f.main()->toolButton("ToolButton8"), Qt::LeftButton);
+    QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton8"), Qt::LeftButton);
     QCOMPARE(readClipboard(), expected);
 
     // Ctrl+C in the view copies it as well.
@@ -326,7 +326,7 @@ void ContextMenuTest::copyVerseHotkey() {
 
     // While the window is hidden the key does nothing.
     caretAt(f, inVerse(54, 3, 16, "возлюбил", 3));
-    f.main()->minimiseCommand();
+    f.main()->tray()->minimiseCommand();
     QVERIFY(f.main()->isHidden());
     pressOnDesktop("ctrl+alt+c");
     QTest::qWait(300);
@@ -337,7 +337,7 @@ void ContextMenuTest::menuShortcutsDoNotActInTheWindow() {
     test::ReaderFixture f;
     ContextMenu* menu = f.main()->contextMenu();
     caretAt(f, inVerse(54, 3, 16, "возлюбил", 3));
-    f.main()->popupMenu1Popup();
+    f.main()->contextMenu()->prepareForCaret();
     QList<QSignalSpy*> spies;
     for (QAction* a : menu->actions()) spies << new QSignalSpy(a, &QAction::triggered);
     f.main()->activateWindow();

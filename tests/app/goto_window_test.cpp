@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/tool_windows.h"
 #include "app_fixture.h"
 #include "core/goto_keys.h"
 #include "tests/core/test_text.h"
@@ -22,7 +21,7 @@ void clickRow(QListWidget* list, int row, bool doubleClick = false) {
     QListWidgetItem* item = list->item(row);
     QVERIFY2(item, qPrintable(QStringLiteral("%1 row %2").arg(list->objectName()).arg(row)));
     list->scrollToItem(item);
-    QTest::qWait(10);
+    QTRY_VERIFY(list->viewport()->rect().contains(list->visualItemRect(item).center()));
     QPoint at = list->visualItemRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     if (doubleClick) QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -68,9 +67,9 @@ private slots:
 
 private:
     std::unique_ptr<test::ReaderFixture> stepReader_;
-    GotoDialog* dialog(test::ReaderFixture& f) { return f.state().gotoForm; }
+    GotoDialog* dialog(test::ReaderFixture& f) { return f.app().gotoDialog(); }
     void openDialog(test::ReaderFixture& f) {
-        QTest::mouseClick(f.main()->toolButton("ToolButton11"), Qt::LeftButton);
+        QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton11"), Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(dialog(f)));
     }
 };
@@ -125,12 +124,12 @@ void GotoWindowTest::listsAfterStartAndOk() {
     QCOMPARE(f.state().history.at(2), genesis11);
 
     // "Назад" returns to the place before the jump, then to the start-up place.
-    f.main()->undoClick();
+    f.main()->actions()->back->trigger();
     QCOMPARE(f.view()->selectionStart(), exodus);
-    f.main()->undoClick();
+    f.main()->actions()->back->trigger();
     QCOMPARE(f.view()->selectionStart(), 0);
-    f.main()->redoClick();
-    f.main()->redoClick();
+    f.main()->actions()->forward->trigger();
+    f.main()->actions()->forward->trigger();
     QCOMPARE(f.view()->selectionStart(), genesis11);
 }
 
@@ -239,11 +238,11 @@ void GotoWindowTest::reopeningKeepsTheChoice() {
 
     // Other navigation meanwhile.
     f.openNode("Бытие");
-    f.main()->toolButton4Click();
+    f.main()->actions()->nextChapter->trigger();
     QCOMPARE(f.panel(0), u8("Быт."));
 
     // Ctrl+G, as the program's hotkey, shows the dialog with the last choice.
-    f.main()->hotkey(Qt::ControlModifier, Qt::Key_G);
+    f.main()->tray()->hotkey(Qt::ControlModifier | Qt::Key_G);
     QTRY_VERIFY(d->isVisible());
     QCOMPARE(d->books()->currentRow(), 53);
     QCOMPARE(d->chapters()->currentRow(), 2);
@@ -339,7 +338,7 @@ void GotoWindowTest::chapterSteps() {
     caretAt(*f, from);
     const QStringList before = f->panels();
     const int recorded = f->state().history.count();
-    QTest::mouseClick(f->main()->toolButton(forward ? "ToolButton4" : "ToolButton2"), Qt::LeftButton);
+    QTest::mouseClick(f->main()->findChild<QToolButton*>(forward ? "ToolButton4" : "ToolButton2"), Qt::LeftButton);
     if (toBook == 0) {
         QCOMPARE(f->view()->selectionStart(), from);
         QCOMPARE(f->panels(), before);
@@ -358,20 +357,20 @@ void GotoWindowTest::chapterSteps() {
 void GotoWindowTest::chapterStepsAreRecorded() {
     test::ReaderFixture f;
     caretAt(f, test::verseLine(1, 49, 20));  // a place reached by no jump
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(f.main()->toolButton("ToolButton4"), Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton4"), Qt::LeftButton);
     QCOMPARE(f.panels(), (QStringList{u8("Исх."), u8("Гл.2  "), u8("Ст.1"), ""}));
     QCOMPARE(f.state().history.count(), 3);
     const TextPosition back[] = {test::verseLine(2, 1, 1), test::verseLine(1, 50, 1), 0};
     for (TextPosition p : back) {
-        f.main()->undoClick();
+        f.main()->actions()->back->trigger();
         QCOMPARE(f.view()->selectionStart(), p);
     }
-    f.main()->undoClick();
+    f.main()->actions()->back->trigger();
     QCOMPARE(f.view()->selectionStart(), 0);
     // A step back from the place "Назад" showed goes on from there.
-    f.main()->redoClick();
+    f.main()->actions()->forward->trigger();
     QCOMPARE(f.panel(1), u8("Гл.50 "));
-    QTest::mouseClick(f.main()->toolButton("ToolButton2"), Qt::LeftButton);
+    QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton2"), Qt::LeftButton);
     QCOMPARE(f.view()->selectionStart(), test::verseLine(1, 49, 1));
     QCOMPARE(f.state().history.count(), 4);
 }

@@ -27,9 +27,9 @@ using Command = std::function<void(test::ReaderFixture&)>;
 const std::vector<std::pair<const char*, Command>>& threePlaces() {
     static const std::vector<std::pair<const char*, Command>> places = {
         {"toolbar", [](test::ReaderFixture& f) {
-             QTest::mouseClick(f.main()->toolButton("ToolButton3"), Qt::LeftButton);
+             QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton3"), Qt::LeftButton);
          }},
-        {"tray menu", [](test::ReaderFixture& f) { f.main()->trayMenu()->findChild<QAction*>("N4")->trigger(); }},
+        {"tray menu", [](test::ReaderFixture& f) { f.main()->tray()->menu()->actions().value(1)->trigger(); }},
         {"text menu", [](test::ReaderFixture& f) { f.main()->findChild<QAction*>("About")->trigger(); }},
     };
     return places;
@@ -81,7 +81,7 @@ void HelpWindowTest::helpFileGoesToTheOpenerFirst() {
     const QString expected = QFileInfo(QDir(f.dirPath()).filePath("Kelvora.hlp")).absoluteFilePath();
     QStringList opened;
     bool openerWorks = true;
-    f.state().openDocument = [&](const QString& path) {
+    f.main()->contentOpener()->openDocument = [&](const QString& path) {
         opened << path;
         return openerWorks;
     };
@@ -102,7 +102,7 @@ void HelpWindowTest::helpFileGoesToTheOpenerFirst() {
     // A folder of that name is no help file: the built-in help, no opener.
     QVERIFY(QFile::remove(expected));
     QVERIFY(QDir(f.dirPath()).mkdir("Kelvora.hlp"));
-    QTest::mouseClick(f.main()->toolButton("ToolButton3"), Qt::LeftButton);
+    QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton3"), Qt::LeftButton);
     QTRY_VERIFY(helpWindow(f) && helpWindow(f)->isVisible());
     QCOMPARE(opened.size(), 6);
     QCOMPARE(boxes.take(), QStringList());
@@ -136,7 +136,7 @@ void HelpWindowTest::desktopOpenerThatFailsGivesTheHelp() {
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         qputenv("PATH", bin.path().toLocal8Bit() + (*c.script ? ":" + path : QByteArray()));
-        QTest::mouseClick(f.main()->toolButton("ToolButton3"), Qt::LeftButton);
+        QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton3"), Qt::LeftButton);
         qputenv("PATH", path);
         if (c.helpShown) {
             QTRY_VERIFY2(helpWindow(f) && helpWindow(f)->isVisible(), c.name);
@@ -210,13 +210,13 @@ void HelpWindowTest::messageOnlyWhereNothingCanBeShown() {
     test::ReaderFixture f;
     HelpWindow::page({});
     dropHelpPage();  // a program without its help page
-    f.state().openDocument = [](const QString&) { return false; };
+    f.main()->contentOpener()->openDocument = [](const QString&) { return false; };
     for (const auto& [place, command] : threePlaces()) command(f);
     QCOMPARE(boxes.take(), (QStringList{kNoHelp, kNoHelp, kNoHelp}));
     QFile hlp(QDir(f.dirPath()).filePath("Kelvora.hlp"));
     QVERIFY(hlp.open(QIODevice::WriteOnly));
     hlp.close();
-    QTest::mouseClick(f.main()->toolButton("ToolButton3"), Qt::LeftButton);
+    QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton3"), Qt::LeftButton);
     QCOMPARE(boxes.take(), QStringList{kNoHelp});
     QVERIFY(!helpWindow(f));
 }

@@ -9,7 +9,6 @@
 #include <QTabBar>
 #include <QToolButton>
 
-#include "app/tool_windows.h"
 #include "app_fixture.h"
 #include "message_boxes.h"
 
@@ -43,8 +42,8 @@ void MainWindowTest::startUpState() {
     QCOMPARE(f.state().history.count(), 0);
     QCOMPARE(f.view()->firstVisibleLine(), 0);
     QVERIFY(f.view()->isReadOnly());
-    QVERIFY(f.main()->parallelList()->isHidden());
-    QVERIFY(f.main()->bookmarkStrip()->isHidden());
+    QVERIFY(f.main()->parallelPanel()->list()->isHidden());
+    QVERIFY(f.main()->bookmarkBar()->strip()->isHidden());
     // Every toolbar control of the layout, with its hint.
     const std::pair<const char*, const char*> buttons[] = {
         {"Undo", "Назад"}, {"Redo", "Вперед"}, {"ToolButton1", "Найти текст"},
@@ -54,24 +53,24 @@ void MainWindowTest::startUpState() {
         {"ParalBut", "Параллельные места"}, {"ToolButton3", "О программе"}, {"ToolButton5", "Выход из программы"},
     };
     for (const auto& [name, hint] : buttons) {
-        QToolButton* b = f.main()->toolButton(name);
+        QToolButton* b = f.main()->findChild<QToolButton*>(name);
         QVERIFY2(b, name);
         QCOMPARE(b->toolTip(), u8(hint));
     }
-    QVERIFY(f.main()->toolButton("ParalBut")->isCheckable());
-    QCOMPARE(f.main()->fontSizeBox()->count(), 19);
-    QCOMPARE(f.main()->fontSizeBox()->currentText(), QString("9"));
+    QVERIFY(f.main()->findChild<QToolButton*>("ParalBut")->isCheckable());
+    QCOMPARE(f.main()->viewSettings()->sizeBox()->count(), 19);
+    QCOMPARE(f.main()->viewSettings()->sizeBox()->currentText(), QString("9"));
     QCOMPARE(f.main()->statusPanel(0)->width(), 100);
     QCOMPARE(f.main()->statusPanel(1)->width(), 63);
     QCOMPARE(f.main()->statusPanel(2)->width(), 65);
     QVERIFY(f.main()->statusPanel(0)->font().bold());
     QCOMPARE(f.main()->statusPanel(0)->font().pointSize(), 10);
     // The windows created after the main one exist and are hidden.
-    QVERIFY(f.state().findForm && f.state().findForm->isHidden());
-    QVERIFY(f.state().listForm && f.state().listForm->isHidden());
-    QVERIFY(f.state().gotoForm && f.state().gotoForm->isHidden());
-    QVERIFY(f.state().tolkovForm && f.state().tolkovForm->isHidden());
-    QVERIFY(f.state().confirm && f.state().confirm->isHidden());
+    QVERIFY(f.app().findDialog() && f.app().findDialog()->isHidden());
+    QVERIFY(f.app().foundList() && f.app().foundList()->isHidden());
+    QVERIFY(f.app().gotoDialog() && f.app().gotoDialog()->isHidden());
+    QVERIFY(f.app().commentaryWindow() && f.app().commentaryWindow()->isHidden());
+    QVERIFY(f.app().notFoundPrompt() && f.app().notFoundPrompt()->isHidden());
 }
 
 void MainWindowTest::openingABookFromTheTree() {
@@ -90,12 +89,12 @@ void MainWindowTest::openingABookFromTheTree() {
     QCOMPARE(f.tree()->nodeImage(1), 0);  // Genesis gave up the highlight
 
     // "Назад" returns to the start-up place, "Вперед" to the book again.
-    f.main()->undoClick();
+    f.main()->actions()->back->trigger();
     QCOMPARE(f.view()->selectionStart(), 0);
     QCOMPARE(f.main()->windowTitle(), u8("Бытие"));
-    f.main()->undoClick();
+    f.main()->actions()->back->trigger();
     QCOMPARE(f.view()->selectionStart(), 0);
-    f.main()->redoClick();
+    f.main()->actions()->forward->trigger();
     QCOMPARE(f.view()->selectionStart(), john.startOffset);
     QCOMPARE(f.state().history.count(), 1);
 }
@@ -134,31 +133,31 @@ void MainWindowTest::groupNodesOpenNothing() {
 
 void MainWindowTest::splashGoesOnTheThirdTick() {
     test::ReaderFixture f;
-    QVERIFY(f.main()->splashAlive());
+    QVERIFY(f.app().splashAlive());
     QTest::qWait(1500);
-    QVERIFY(f.main()->splashAlive());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.main()->splashAlive(), 3000);
+    QVERIFY(f.app().splashAlive());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.app().splashAlive(), 3000);
 }
 
 void MainWindowTest::minimiseCommandHidesAndRestoresToolWindows() {
     test::ReaderFixture f;
-    QWidget* find = f.state().findForm;
-    QWidget* go = f.state().gotoForm;
-    QWidget* list = f.state().listForm;
+    QWidget* find = f.app().findDialog();
+    QWidget* go = f.app().gotoDialog();
+    QWidget* list = f.app().foundList();
     find->show();
     go->show();
-    f.main()->minimiseCommand();
+    f.main()->tray()->minimiseCommand();
     QVERIFY(f.main()->isHidden());
     QVERIFY(find->isHidden() && go->isHidden() && list->isHidden());
-    QCOMPARE(f.state().toolWindowMemory, (std::array<bool, 4>{false, true, true, false}));
-    f.main()->minimiseCommand();
+    QCOMPARE(f.main()->tray()->toolWindowMemory(), (std::array<bool, 4>{false, true, true, false}));
+    f.main()->tray()->minimiseCommand();
     QVERIFY(f.main()->isVisible());
     QVERIFY(find->isVisible() && go->isVisible());
     QVERIFY(list->isHidden());
     // Closed before hiding, so it stays closed after coming back.
     go->hide();
-    f.main()->minimiseCommand();
-    f.main()->minimiseCommand();
+    f.main()->tray()->minimiseCommand();
+    f.main()->tray()->minimiseCommand();
     QVERIFY(go->isHidden());
     QVERIFY(find->isVisible());
     QCOMPARE(f.panel(0), u8("Быт."));  // relocated on showing
@@ -166,7 +165,7 @@ void MainWindowTest::minimiseCommandHidesAndRestoresToolWindows() {
 
 void MainWindowTest::trayMenuCaptions() {
     test::ReaderFixture f;
-    QMenu* menu = f.main()->trayMenu();
+    QMenu* menu = f.main()->tray()->menu();
     QList<QAction*> actions = menu->actions();
     QCOMPARE(actions.size(), 4);
     emit menu->aboutToShow();
@@ -176,7 +175,7 @@ void MainWindowTest::trayMenuCaptions() {
     QVERIFY(actions[2]->isSeparator());
     QCOMPARE(actions[3]->text(), u8("Выйти"));
     QCOMPARE(actions[3]->shortcut(), QKeySequence("Ctrl+Alt+X"));
-    f.main()->minimiseCommand();
+    f.main()->tray()->minimiseCommand();
     emit menu->aboutToShow();
     QCOMPARE(actions[0]->text(), u8("Развернуть"));
     actions[0]->trigger();
@@ -218,10 +217,10 @@ void MainWindowTest::systemWideHotkeys() {
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
-    f.state().gotoForm->show();
+    f.app().gotoDialog()->show();
     pressOnDesktop("ctrl+o");
     QTRY_VERIFY(f.main()->isHidden());
-    QVERIFY(f.state().gotoForm->isHidden());
+    QVERIFY(f.app().gotoDialog()->isHidden());
     // While hidden only Ctrl+O acts.
     pressOnDesktop("ctrl+alt+x");
     pressOnDesktop("ctrl+g");
@@ -229,7 +228,7 @@ void MainWindowTest::systemWideHotkeys() {
     QVERIFY(f.main()->isHidden());
     pressOnDesktop("ctrl+o");
     QTRY_VERIFY(f.main()->isVisible());
-    QTRY_VERIFY(f.state().gotoForm->isVisible());
+    QTRY_VERIFY(f.app().gotoDialog()->isVisible());
     // With NumLock on the grab still catches the key.
     pressOnDesktop("Num_Lock");
     pressOnDesktop("ctrl+o");

@@ -32,11 +32,10 @@ QStringList items(QListWidget* list) {
 class Panel {
 public:
     explicit Panel(test::ReaderFixture& f) : f_(f) {}
-    QListWidget* list() const { return f_.main()->parallelList(); }
-    QToolButton* button() const { return f_.main()->toolButton("ParalBut"); }
+    QListWidget* list() const { return f_.main()->parallelPanel()->list(); }
+    QToolButton* button() const { return f_.main()->findChild<QToolButton*>("ParalBut"); }
     void clickButton() {
         QTest::mouseClick(button(), Qt::LeftButton);
-        QTest::qWait(20);
     }
     // Puts the caret at p as the reader's keys would leave it and relocates.
     void caretTo(TextPosition p) {
@@ -48,10 +47,9 @@ public:
         QList<QListWidgetItem*> found = list()->findItems(u8(text), Qt::MatchExactly);
         if (found.size() != 1) return -1;
         list()->scrollToItem(found[0]);
-        QTest::qWait(20);
+        QTest::qWaitFor([&] { return list()->viewport()->rect().contains(list()->visualItemRect(found[0]).center()); });
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list()->visualItemRect(found[0]).center());
-        QTest::qWait(20);
         return list()->row(found[0]);
     }
 
@@ -159,7 +157,7 @@ void ParallelPanelTest::aClickShowsThePassageAndTheLastItemLeadsBack() {
     QCOMPARE(f.state().history.at(recorded + 3), genesis);
 
     // "Назад" returns to the psalm the list showed before.
-    QTest::mouseClick(f.main()->toolButton("Undo"), Qt::LeftButton);
+    QTest::mouseClick(f.main()->findChild<QToolButton*>("Undo"), Qt::LeftButton);
     QCOMPARE(f.view()->selectionStart(), psalm);
 }
 
@@ -227,13 +225,11 @@ void ParallelPanelTest::switchingOffAndOnRebuildsTheList() {
     QCOMPARE(panel.list()->currentRow(), -1);
 
     // Code that switches the panel (the saved settings at start-up) sets the
-    // button's state and runs its click handler.
-    panel.button()->setChecked(false);
-    f.main()->paralButClick();
+    // command's checked state, and the panel follows.
+    f.main()->actions()->parallelPanel->setChecked(false);
     QVERIFY(panel.list()->isHidden());
     panel.caretTo(test::verseLine(1, 1, 1));
-    panel.button()->setChecked(true);
-    f.main()->paralButClick();
+    f.main()->actions()->parallelPanel->setChecked(true);
     QVERIFY(panel.list()->isVisible());
     QCOMPARE(items(panel.list()), genesis11);
 }
@@ -300,7 +296,7 @@ void ParallelPanelTest::chapterStepsStartFromTheListedVerse() {
     const TextPosition psalm = test::verseLine(22, 32, 9);
     QCOMPARE(f.view()->selectionStart(), psalm);
 
-    QTest::mouseClick(f.main()->toolButton("ToolButton4"), Qt::LeftButton);
+    QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton4"), Qt::LeftButton);
     if (f.view()->selectionStart() == psalm) QSKIP("the chapter steps do not move the view in this build yet");
     // From Genesis 1, where the list belongs, not from Psalm 32.
     QCOMPARE(f.view()->selectionStart(), test::verseLine(1, 2, 1));

@@ -26,8 +26,8 @@ using kelvora::test::u8;
 
 namespace {
 
-FindDialog* findForm(test::ReaderFixture& f) { return f.state().findForm; }
-FoundList* listForm(test::ReaderFixture& f) { return f.state().listForm; }
+FindDialog* findForm(test::ReaderFixture& f) { return f.app().findDialog(); }
+FoundList* listForm(test::ReaderFixture& f) { return f.app().foundList(); }
 
 template <class T>
 T* control(QWidget* window, const char* name) {
@@ -38,7 +38,7 @@ T* control(QWidget* window, const char* name) {
 
 // Opens the dialog from the toolbar, types the text and presses Найти.
 void search(test::ReaderFixture& f, const char* text, bool matchCase = false) {
-    if (!findForm(f)->isVisible()) QTest::mouseClick(f.main()->toolButton("ToolButton1"), Qt::LeftButton);
+    if (!findForm(f)->isVisible()) QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton1"), Qt::LeftButton);
     QVERIFY(findForm(f)->isVisible());
     findForm(f)->setSearchText(u8(text));
     control<QCheckBox>(findForm(f), "CB1")->setChecked(matchCase);
@@ -97,7 +97,7 @@ void SearchWindowTest::findDialogControlsAndOpening() {
     FindDialog* d = findForm(f);
     QVERIFY(d->isHidden());
     f.state().clickPosition = 1234;
-    QTest::mouseClick(f.main()->toolButton("ToolButton1"), Qt::LeftButton);
+    QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton1"), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(d));
     QCOMPARE(d->windowTitle(), u8("Поиск"));
     QVERIFY(d->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -138,23 +138,23 @@ void SearchWindowTest::findDialogControlsAndOpening() {
     cb1->setChecked(true);
     QTest::mouseClick(control<QPushButton>(d, "B2"), Qt::LeftButton);
     QVERIFY(d->isHidden());
-    f.main()->findClick();
+    f.main()->actions()->find->trigger();
     QVERIFY(!cb1->isChecked() && cb1->isEnabled());
     // Showing the dialog again while it is open does not open it anew.
     f.state().clickPosition = 77;
     cb1->setChecked(true);
-    f.main()->findClick();
+    f.main()->actions()->find->trigger();
     QVERIFY(cb1->isChecked());
     QCOMPARE(f.state().clickPosition, 77);
     d->close();
-    f.state().tolkovForm->show();
-    f.main()->findClick();
+    f.app().commentaryWindow()->show();
+    f.main()->actions()->find->trigger();
     QVERIFY(cb1->isChecked() && !cb1->isEnabled());
-    f.state().tolkovForm->hide();
+    f.app().commentaryWindow()->hide();
     d->close();
     // The text stays from one opening to the next.
     d->setSearchText(u8("свет"));
-    f.main()->findClick();
+    f.main()->actions()->find->trigger();
     QCOMPARE(e->text(), u8("свет"));
 }
 
@@ -162,7 +162,7 @@ void SearchWindowTest::intervalPanelAndEntryPoints() {
     test::ReaderFixture f;
     FindDialog* d = findForm(f);
     // Ctrl+F, as the system-wide hotkey delivers it.
-    f.main()->hotkey(Qt::ControlModifier, Qt::Key_F);
+    f.main()->tray()->hotkey(Qt::ControlModifier | Qt::Key_F);
     QVERIFY(QTest::qWaitForWindowExposed(d));
     const int height = d->height();
     auto* b3 = control<QPushButton>(d, "B3");
@@ -179,7 +179,7 @@ void SearchWindowTest::intervalPanelAndEntryPoints() {
 
     // "Найти слово..." of the context menu: the offered word, no search.
     f.state().wordAtCaret = cp1251::fromUtf8("возлюбил");
-    f.main()->findWordClick();
+    f.main()->actions()->findWord->trigger();
     QVERIFY(d->isVisible());
     QCOMPARE(d->searchText(), u8("возлюбил"));
     QVERIFY(listForm(f)->isHidden());
@@ -292,8 +292,8 @@ void SearchWindowTest::choosingEntriesHighlightsAndRecords() {
     QCOMPARE(f.view()->toPlainText().size(), viewStringFromText(f.state().text->bytes()).size());
 
     // "Назад" returns to the entry before, caret at the match's start.
-    f.main()->undoClick();
-    f.main()->undoClick();
+    f.main()->actions()->back->trigger();
+    f.main()->actions()->back->trigger();
     QCOMPARE(f.view()->selectionStart(), first);
     QCOMPARE(f.view()->selectionLength(), 0);
 
@@ -374,7 +374,7 @@ void SearchWindowTest::commentaryRouteAndNotFoundPrompt() {
     QStringList asked;
     QList<TextPosition> starts;
     bool hit = true;
-    d->setCommentarySearch([&](const QString& text, TextPosition start) {
+    f.app().setCommentarySearch([&](const QString& text, TextPosition start) {
         asked << text;
         starts << start;
         return hit;
@@ -387,8 +387,8 @@ void SearchWindowTest::commentaryRouteAndNotFoundPrompt() {
     d->close();
 
     // Shown and not minimised: the commentary is searched, the list stays.
-    f.state().tolkovForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.state().tolkovForm));
+    f.app().commentaryWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.app().commentaryWindow()));
     search(f, "тьма");
     QCOMPARE(asked, QStringList{u8("тьма")});
     QCOMPARE(starts, QList<TextPosition>{0});
@@ -398,17 +398,17 @@ void SearchWindowTest::commentaryRouteAndNotFoundPrompt() {
     // Nothing more found: the prompt names the text.
     hit = false;
     QTest::mouseClick(control<QPushButton>(d, "B1"), Qt::LeftButton);
-    QVERIFY(f.state().confirm->isVisible());
-    QCOMPARE(f.state().confirm->question(), u8("Текст \"тьма\" не найден.\""));
+    QVERIFY(f.app().notFoundPrompt()->isVisible());
+    QCOMPARE(f.app().notFoundPrompt()->question(), u8("Текст \"тьма\" не найден.\""));
     // Silent stops hold for the commentary too.
     d->setSearchText(u8("и"));
     QTest::mouseClick(control<QPushButton>(d, "B1"), Qt::LeftButton);
     QCOMPARE(asked.size(), 2);
-    f.state().confirm->close();
+    f.app().notFoundPrompt()->close();
 
     // Minimised, it is the scripture again.
-    f.state().tolkovForm->showMinimized();
-    QTRY_VERIFY(f.state().tolkovForm->isMinimized());
+    f.app().commentaryWindow()->showMinimized();
+    QTRY_VERIFY(f.app().commentaryWindow()->isMinimized());
     search(f, "тьма");
     QCOMPARE(asked.size(), 2);
     QVERIFY(listForm(f)->isVisible());
@@ -418,28 +418,28 @@ void SearchWindowTest::commentaryRouteAndNotFoundPrompt() {
 
 void SearchWindowTest::notFoundPromptButtons() {
     test::ReaderFixture f;
-    NotFoundPrompt* confirm = f.state().confirm;
+    NotFoundPrompt* confirm = f.app().notFoundPrompt();
     QCOMPARE(confirm->windowTitle(), u8("Продолжить диалог?"));
-    f.main()->findClick();
-    confirm->showConf(u8("абв"));
+    f.main()->actions()->find->trigger();
+    confirm->ask(u8("абв"));
     QVERIFY(QTest::qWaitForWindowExposed(confirm));
     QCOMPARE(confirm->question(), u8("Текст \"абв\" не найден.\""));
     QCOMPARE(control<QPushButton>(confirm, "Button1")->text(), u8("Да"));
     QCOMPARE(control<QPushButton>(confirm, "Button2")->text(), u8("Нет"));
     // A second failure while it is shown: the new text.
-    confirm->showConf(u8("где"));
+    confirm->ask(u8("где"));
     QCOMPARE(confirm->question(), u8("Текст \"где\" не найден.\""));
     // Да: the prompt goes, the dialog stays.
     QTest::mouseClick(control<QPushButton>(confirm, "Button1"), Qt::LeftButton);
     QVERIFY(confirm->isHidden());
     QVERIFY(findForm(f)->isVisible());
     // Нет: both go.
-    confirm->showConf(u8("абв"));
+    confirm->ask(u8("абв"));
     QTest::mouseClick(control<QPushButton>(confirm, "Button2"), Qt::LeftButton);
     QVERIFY(confirm->isHidden());
     QVERIFY(findForm(f)->isHidden());
     // Markup in the text is shown as typed.
-    confirm->showConf(u8("<b>x</b>"));
+    confirm->ask(u8("<b>x</b>"));
     QCOMPARE(confirm->findChild<QLabel*>("Question")->textFormat(), Qt::PlainText);
     confirm->close();
 }
@@ -460,7 +460,7 @@ int captionRoom(QAbstractButton* b) {
 void SearchWindowTest::captionsFitTheirControls() {
     test::ReaderFixture f;
     FindDialog* d = findForm(f);
-    NotFoundPrompt* confirm = f.state().confirm;
+    NotFoundPrompt* confirm = f.app().notFoundPrompt();
     auto b1 = control<QPushButton>(d, "B1");
     for (const char* caption : {"Найти", "Найти далее"}) {
         b1->setText(u8(caption));
@@ -472,11 +472,11 @@ void SearchWindowTest::captionsFitTheirControls() {
                          qPrintable(b->objectName()));
             }
     }
-    f.main()->findClick();
+    f.main()->actions()->find->trigger();
     const QString end = u8("\" не найден.\"");
     const QString longText = u8("Длинный искомый текст, который не помещается в окне подсказки целиком");
     for (const QString& text : {u8("абв"), longText}) {
-        confirm->showConf(text);
+        confirm->ask(text);
         QVERIFY(QTest::qWaitForWindowExposed(confirm));
         auto question = confirm->findChild<QLabel*>("Question");
         QVERIFY(question->text().startsWith(u8("Текст \"")));
@@ -556,7 +556,7 @@ void SearchWindowTest::russianTypingRightAfterOpening() {
     test::ReaderFixture f;
     FindDialog* d = findForm(f);
     d->setSearchText(QString());
-    f.main()->findClick();
+    f.main()->actions()->find->trigger();
     QVERIFY(QTest::qWaitForWindowActive(d));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->edit()->lineEdit()));
     QProcess::execute("xdotool", {"type", "--delay", "20", "ghbdtn"});

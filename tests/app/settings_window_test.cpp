@@ -22,7 +22,6 @@
 #include "../core/test_text.h"
 #include "app/bookmark_strip.h"
 #include "app/find_dialog.h"
-#include "app/tool_windows.h"
 #include "app_fixture.h"
 
 using namespace kelvora;
@@ -112,7 +111,9 @@ void runColourCommand(test::ReaderFixture& f, const char* action, std::optional<
             cd->reject();
         }
     });
-    QAction* a = f.main()->toolButton("ToolButton13")->menu()->findChild<QAction*>(action);
+    QAction* a = nullptr;
+    for (QAction* item : f.main()->findChild<QToolButton*>("ToolButton13")->menu()->actions())
+        if (item->objectName() == QLatin1String(action)) a = item;
     QVERIFY(a);
     a->trigger();
     QCOMPARE(answer.count, 1);
@@ -131,20 +132,20 @@ void clickAt(test::ReaderFixture& f, TextPosition p) {
 // A click on a tab through the window, so that a right click also asks for
 // the context menu.
 void clickTab(test::ReaderFixture& f, int index, Qt::MouseButton button = Qt::LeftButton) {
-    QTabBar* zakl = f.main()->bookmarkStrip();
+    QTabBar* zakl = f.main()->bookmarkBar()->strip();
     const QPoint at = zakl->mapTo(f.main(), zakl->tabRect(index).center());
     QTest::mouseClick(f.main()->windowHandle(), button, Qt::NoModifier, at);
 }
 
 QStringList tabCaptions(const test::ReaderFixture& f) {
     QStringList out;
-    QTabBar* zakl = f.main()->bookmarkStrip();
+    QTabBar* zakl = f.main()->bookmarkBar()->strip();
     for (int i = 0; i < zakl->count(); ++i) out << zakl->tabText(i);
     return out;
 }
 
 int selectedTab(const test::ReaderFixture& f) {
-    return static_cast<BookmarkStrip*>(f.main()->bookmarkStrip())->selectedTab();
+    return static_cast<BookmarkStrip*>(f.main()->bookmarkBar()->strip())->selectedTab();
 }
 
 QColor base(QWidget* w) { return w->palette().color(QPalette::Base); }
@@ -185,13 +186,13 @@ private slots:
 void SettingsWindowTest::firstRunWritesTheDesignedSettings() {
     test::ReaderFixture f;
     // The designed look: size 9, the light 3D colour as background, panel off.
-    QCOMPARE(f.main()->fontSizeBox()->currentText(), QString("9"));
+    QCOMPARE(f.main()->viewSettings()->sizeBox()->currentText(), QString("9"));
     QCOMPARE(f.view()->font().pointSize(), 9);
     QCOMPARE(base(f.view()), QApplication::palette().color(QPalette::Midlight));
     QCOMPARE(base(f.tree()), QApplication::palette().color(QPalette::Midlight));
-    QVERIFY(!f.main()->toolButton("ParalBut")->isChecked());
-    QCOMPARE(f.main()->hideZaklCaption(), u8("Показать закладки"));
-    QCOMPARE(f.main()->bookmarks().nextSlot(), 1);
+    QVERIFY(!f.main()->findChild<QToolButton*>("ParalBut")->isChecked());
+    QCOMPARE(f.main()->bookmarkBar()->toggleCaption(), u8("Показать закладки"));
+    QCOMPARE(f.main()->bookmarkBar()->bookmarks().nextSlot(), 1);
     f.openNode("Исход");
     const TextPosition caret = f.view()->selectionStart();
     QCOMPARE(caret, f.state().catalogue.book(2).startOffset);
@@ -216,7 +217,7 @@ void SettingsWindowTest::fontSizeFromTheList() {
     } watcher;
     f.main()->statusPanel(3)->installEventFilter(&watcher);
 
-    QComboBox* box = f.main()->fontSizeBox();
+    QComboBox* box = f.main()->viewSettings()->sizeBox();
     QTest::mouseClick(box->lineEdit(), Qt::LeftButton);  // a press on the edit field opens the list
     QAbstractItemView* list = box->view();
     QTRY_VERIFY(list->isVisible());
@@ -254,7 +255,7 @@ void SettingsWindowTest::fontSizeFromTheList() {
 
 void SettingsWindowTest::colourCommands() {
     test::ReaderFixture f;
-    QMenu* menu = f.main()->toolButton("ToolButton13")->menu();
+    QMenu* menu = f.main()->findChild<QToolButton*>("ToolButton13")->menu();
     QCOMPARE(menu->objectName(), QString("PopupMenu4"));
     QCOMPARE(menu->actions().size(), 2);
     QCOMPARE(menu->actions()[0]->text(), u8("Цвет фона"));
@@ -274,7 +275,7 @@ void SettingsWindowTest::colourCommands() {
     clickAt(f, john3v16);
     runColourCommand(f, "N3", back);
     QCOMPARE(base(f.view()), back);
-    QCOMPARE(base(f.main()->parallelList()), back);
+    QCOMPARE(base(f.main()->parallelPanel()->list()), back);
     QCOMPARE(base(f.tree()), back);
     QCOMPARE(textColour(f.view()), designedText);
     QCOMPARE(f.view()->selectionStart(), john3v16);  // the background leaves the caret alone
@@ -286,7 +287,7 @@ void SettingsWindowTest::colourCommands() {
     QCOMPARE(f.view()->firstVisibleLine(), topLine);
     QCOMPARE(textColour(f.view()), ink);
     QCOMPARE(textColour(f.tree()), ink);
-    QCOMPARE(textColour(f.main()->parallelList()), ink);
+    QCOMPARE(textColour(f.main()->parallelPanel()->list()), ink);
     QCOMPARE(base(f.view()), back);
     QCOMPARE(f.view()->selectionStart(), 0);
     QCOMPARE(f.view()->selectionLength(), 0);
@@ -306,7 +307,7 @@ void SettingsWindowTest::colourCommands() {
 
 void SettingsWindowTest::settingBookmarks() {
     test::ReaderFixture f;
-    QTabBar* zakl = f.main()->bookmarkStrip();
+    QTabBar* zakl = f.main()->bookmarkBar()->strip();
     const int historyBefore = f.state().history.count();
     struct Case {
         TextPosition position;
@@ -322,23 +323,23 @@ void SettingsWindowTest::settingBookmarks() {
     QStringList captions;
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
         clickAt(f, cases[i].position);
-        f.main()->zakladkaClick();
+        f.main()->actions()->setBookmark->trigger();
         captions << u8(cases[i].caption);
         QCOMPARE(tabCaptions(f), captions);
         QVERIFY(zakl->isVisible());
         QCOMPARE(selectedTab(f), i);
-        QCOMPARE(f.main()->bookmarks().at(i).position, cases[i].position);
-        QCOMPARE(f.main()->bookmarks().nextSlot(), i + 2);
+        QCOMPARE(f.main()->bookmarkBar()->bookmarks().at(i).position, cases[i].position);
+        QCOMPARE(f.main()->bookmarkBar()->bookmarks().nextSlot(), i + 2);
         QCOMPARE(f.view()->selectionStart(), cases[i].position);  // the caret stays
     }
     QCOMPARE(f.state().history.count(), historyBefore);
-    QCOMPARE(f.main()->hideZaklCaption(), u8("Скрыть закладки"));
+    QCOMPARE(f.main()->bookmarkBar()->toggleCaption(), u8("Скрыть закладки"));
 
     // The toolbar button hides and shows the strip.
-    f.main()->toolButton("ToolButton6")->click();
+    f.main()->findChild<QToolButton*>("ToolButton6")->click();
     QVERIFY(zakl->isHidden());
-    QCOMPARE(f.main()->hideZaklCaption(), u8("Показать закладки"));
-    f.main()->hideZaklClick();
+    QCOMPARE(f.main()->bookmarkBar()->toggleCaption(), u8("Показать закладки"));
+    f.main()->actions()->toggleBookmarks->trigger();
     QVERIFY(zakl->isVisible());
 
     f.close();
@@ -353,7 +354,7 @@ void SettingsWindowTest::choosingBookmarks() {
     const int historyBefore = f.state().history.count();
     // One bookmark: every left or middle click on its tab shows it again.
     clickAt(f, gen12v3);
-    f.main()->zakladkaClick();
+    f.main()->actions()->setBookmark->trigger();
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::LeftButton, Qt::MiddleButton}) {
         clickAt(f, john3v16);
         clickTab(f, 0, button);
@@ -367,13 +368,13 @@ void SettingsWindowTest::choosingBookmarks() {
     clickAt(f, john3v16);
     clickTab(f, 0, Qt::RightButton);
     QCOMPARE(f.view()->selectionStart(), john3v16);
-    QMenu* popupMenu2 = f.main()->bookmarkStrip()->findChild<QMenu*>("PopupMenu2");
+    QMenu* popupMenu2 = f.main()->bookmarkBar()->strip()->findChild<QMenu*>("PopupMenu2");
     QVERIFY(popupMenu2);
     QTRY_VERIFY(popupMenu2->isVisible());
     popupMenu2->close();
 
     // Two bookmarks: the selected tab does nothing, the other one jumps.
-    f.main()->zakladkaClick();  // at John 3:16, selected
+    f.main()->actions()->setBookmark->trigger();  // at John 3:16, selected
     QCOMPARE(selectedTab(f), 1);
     clickAt(f, ps150v6);
     clickTab(f, 1);
@@ -390,8 +391,9 @@ void SettingsWindowTest::choosingBookmarks() {
 void SettingsWindowTest::deletingBookmarks() {
     test::ReaderFixture f;
     MessageCatcher messages;
-    QMenu* popupMenu2 = f.main()->bookmarkStrip()->findChild<QMenu*>("PopupMenu2");
-    QAction* delZakl = popupMenu2->findChild<QAction*>("DelZakl");
+    QMenu* popupMenu2 = f.main()->bookmarkBar()->strip()->findChild<QMenu*>("PopupMenu2");
+    QAction* delZakl = popupMenu2->actions().value(0);
+    QCOMPARE(delZakl->objectName(), QString("DelZakl"));
     QCOMPARE(delZakl->text(), u8("Удалить закладку"));
     // Nothing selected: a message, and nothing changes.
     delZakl->trigger();
@@ -399,7 +401,7 @@ void SettingsWindowTest::deletingBookmarks() {
 
     for (TextPosition p : {gen1v5, gen12v3, ps150v6}) {
         clickAt(f, p);
-        f.main()->zakladkaClick();
+        f.main()->actions()->setBookmark->trigger();
     }
     // The middle one is selected; the menu is opened on the third tab and
     // still deletes the selected one.
@@ -410,20 +412,20 @@ void SettingsWindowTest::deletingBookmarks() {
     QTest::mouseClick(popupMenu2, Qt::LeftButton, Qt::NoModifier, popupMenu2->actionGeometry(delZakl).center());
     QTRY_VERIFY(!popupMenu2->isVisible());
     QCOMPARE(tabCaptions(f), (QStringList{u8("Быт. 1  :5"), u8("Пс. 150:6")}));
-    QCOMPARE(f.main()->bookmarks().at(0).position, gen1v5);
-    QCOMPARE(f.main()->bookmarks().at(1).position, ps150v6);
-    QCOMPARE(f.main()->bookmarks().nextSlot(), 3);
+    QCOMPARE(f.main()->bookmarkBar()->bookmarks().at(0).position, gen1v5);
+    QCOMPARE(f.main()->bookmarkBar()->bookmarks().at(1).position, ps150v6);
+    QCOMPARE(f.main()->bookmarkBar()->bookmarks().nextSlot(), 3);
     QCOMPARE(selectedTab(f), -1);
     QCOMPARE(f.view()->selectionStart(), gen12v3);  // no jump
     delZakl->trigger();
     QCOMPARE(messages.texts.size(), 2);
-    QCOMPARE(f.main()->bookmarkStrip()->count(), 2);
+    QCOMPARE(f.main()->bookmarkBar()->strip()->count(), 2);
 
     // The next bookmark takes slot 3 and the third tab.
     clickAt(f, john3v16);
-    f.main()->zakladkaClick();
+    f.main()->actions()->setBookmark->trigger();
     QCOMPARE(tabCaptions(f), (QStringList{u8("Быт. 1  :5"), u8("Пс. 150:6"), u8("Ин. 3  :16")}));
-    QCOMPARE(f.main()->bookmarks().at(2).position, john3v16);
+    QCOMPARE(f.main()->bookmarkBar()->bookmarks().at(2).position, john3v16);
     QCOMPARE(selectedTab(f), 2);
 
     // Deleting the last remaining tabs leaves an empty strip and an empty file.
@@ -431,8 +433,8 @@ void SettingsWindowTest::deletingBookmarks() {
         clickTab(f, 0);
         delZakl->trigger();
     }
-    QCOMPARE(f.main()->bookmarkStrip()->count(), 0);
-    QCOMPARE(f.main()->bookmarks().nextSlot(), 1);
+    QCOMPARE(f.main()->bookmarkBar()->strip()->count(), 0);
+    QCOMPARE(f.main()->bookmarkBar()->bookmarks().nextSlot(), 1);
     f.close();
     QCOMPARE(messages.texts.size(), 2);
     QVERIFY(QFile::exists(QDir(f.dirPath()).filePath("BibleBookmarks.dat")));
@@ -443,12 +445,12 @@ void SettingsWindowTest::bookmarksFromTheFile() {
     const QByteArray file = bookmarkRecord(gen12v3, "Быт. 12 :3") + bookmarkRecord(john3v16, "Ин. 3  :16") +
                             bookmarkRecord(gen1v5, "Быт. 1  :5");
     test::ReaderFixture f({{"BibleBookmarks.dat", file}});
-    QTabBar* zakl = f.main()->bookmarkStrip();
+    QTabBar* zakl = f.main()->bookmarkBar()->strip();
     QVERIFY(zakl->isHidden());
     QCOMPARE(tabCaptions(f), (QStringList{u8("Быт. 12 :3"), u8("Ин. 3  :16"), u8("Быт. 1  :5")}));
     QCOMPARE(selectedTab(f), -1);
-    QCOMPARE(f.main()->bookmarks().nextSlot(), 4);
-    f.main()->toolButton6Click();
+    QCOMPARE(f.main()->bookmarkBar()->bookmarks().nextSlot(), 4);
+    f.main()->actions()->toggleBookmarks->trigger();
     QVERIFY(zakl->isVisible());
     clickTab(f, 1);
     QCOMPARE(f.view()->selectionStart(), john3v16);
@@ -460,33 +462,33 @@ void SettingsWindowTest::bookmark151IsRefused() {
     QByteArray file;
     for (int i = 0; i < 150; ++i) file += bookmarkRecord(gen1v5 + i, "Быт. 1  :5");
     test::ReaderFixture f({{"BibleBookmarks.dat", file}});
-    QCOMPARE(f.main()->bookmarkStrip()->count(), 150);
+    QCOMPARE(f.main()->bookmarkBar()->strip()->count(), 150);
     MessageCatcher messages;
     clickAt(f, john3v16);
-    f.main()->zakladkaClick();
+    f.main()->actions()->setBookmark->trigger();
     QCOMPARE(messages.texts,
              QStringList{u8("Нельзя установить больше 150 закладок. Удалите ненужную закладку.")});
-    QCOMPARE(f.main()->bookmarkStrip()->count(), 150);
-    QCOMPARE(f.main()->bookmarks().count(), 150);
-    QVERIFY(f.main()->bookmarkStrip()->isVisible());
+    QCOMPARE(f.main()->bookmarkBar()->strip()->count(), 150);
+    QCOMPARE(f.main()->bookmarkBar()->bookmarks().count(), 150);
+    QVERIFY(f.main()->bookmarkBar()->strip()->isVisible());
     // After a deletion there is room again.
     clickTab(f, 0);
-    f.main()->bookmarkStrip()->findChild<QAction*>("DelZakl")->trigger();
-    f.main()->zakladkaClick();
-    QCOMPARE(f.main()->bookmarks().count(), 150);
-    QCOMPARE(f.main()->bookmarks().at(149).position, john3v16);
+    f.main()->actions()->deleteBookmark->trigger();
+    f.main()->actions()->setBookmark->trigger();
+    QCOMPARE(f.main()->bookmarkBar()->bookmarks().count(), 150);
+    QCOMPARE(f.main()->bookmarkBar()->bookmarks().at(149).position, john3v16);
     QCOMPARE(messages.texts.size(), 1);
 }
 
 void SettingsWindowTest::findDialogResetsClickPosition() {
     test::ReaderFixture f;
     clickAt(f, john3v16);
-    f.main()->findClick();
-    if (!f.state().findForm->isVisible()) QSKIP("the find dialog does not open yet");
+    f.main()->actions()->find->trigger();
+    if (!f.app().findDialog()->isVisible()) QSKIP("the find dialog does not open yet");
     QCOMPARE(f.state().clickPosition, 0);
-    f.state().findForm->hide();
-    f.main()->zakladkaClick();
-    QCOMPARE(f.main()->bookmarks().at(0).position, 0);
+    f.app().findDialog()->hide();
+    f.main()->actions()->setBookmark->trigger();
+    QCOMPARE(f.main()->bookmarkBar()->bookmarks().at(0).position, 0);
 }
 
 void SettingsWindowTest::parallelPanelByte_data() {
@@ -501,7 +503,7 @@ void SettingsWindowTest::parallelPanelByte() {
     QFETCH(int, panel);
     QFETCH(bool, on);
     test::ReaderFixture f({{"Settings.dat", settingsBytes(0x80000016u, 9, panel, 0, 0)}});
-    QCOMPARE(f.main()->toolButton("ParalBut")->isChecked(), on);
+    QCOMPARE(f.main()->findChild<QToolButton*>("ParalBut")->isChecked(), on);
     f.close();
     QCOMPARE(static_cast<int>(readFile(f.dirPath(), "Settings.dat").at(5)), on ? 1 : 0);
 }
@@ -518,12 +520,12 @@ void SettingsWindowTest::roundTripAcrossARestart() {
         test::ReaderFixture f({{"Settings.dat", settings}});
         runColourCommand(f, "N3", back);
         runColourCommand(f, "N10", ink);
-        f.main()->fontSizeBox()->setCurrentIndex(f.main()->fontSizeBox()->findText("12"));
-        f.main()->fontSizeChange();
-        f.main()->toolButton("ParalBut")->click();
+        f.main()->viewSettings()->sizeBox()->setCurrentIndex(f.main()->viewSettings()->sizeBox()->findText("12"));
+        f.main()->viewSettings()->applyChosenSize();
+        f.main()->findChild<QToolButton*>("ParalBut")->click();
         for (TextPosition p : {gen1v5, ps150v6}) {
             clickAt(f, p);
-            f.main()->zakladkaClick();
+            f.main()->actions()->setBookmark->trigger();
         }
         clickAt(f, john3v16);
         caret = f.view()->selectionStart();
@@ -537,22 +539,22 @@ void SettingsWindowTest::roundTripAcrossARestart() {
     QCOMPARE(files[0].second, expected);
 
     test::ReaderFixture f(files);
-    QCOMPARE(f.main()->fontSizeBox()->currentText(), QString("12"));
+    QCOMPARE(f.main()->viewSettings()->sizeBox()->currentText(), QString("12"));
     QCOMPARE(f.view()->font().pointSize(), 12);
     QCOMPARE(base(f.view()), back);
     QCOMPARE(base(f.tree()), back);
-    QCOMPARE(base(f.main()->parallelList()), back);
+    QCOMPARE(base(f.main()->parallelPanel()->list()), back);
     QCOMPARE(textColour(f.view()), ink);
     QCOMPARE(textColour(f.tree()), ink);
-    QCOMPARE(textColour(f.main()->parallelList()), ink);
+    QCOMPARE(textColour(f.main()->parallelPanel()->list()), ink);
     QCOMPARE(f.state().textColor, 0x00800000u);
-    QVERIFY(f.main()->toolButton("ParalBut")->isChecked());
+    QVERIFY(f.main()->findChild<QToolButton*>("ParalBut")->isChecked());
     // The caret of the last run is shown and is the first place of the history.
     QCOMPARE(f.view()->selectionStart(), caret);
     QCOMPARE(f.state().history.at(0), caret);
     QCOMPARE(f.panels().mid(0, 3), (QStringList{u8("Ин."), u8("Гл.3  "), u8("Ст.16")}));
     QCOMPARE(tabCaptions(f), (QStringList{u8("Быт. 1  :5"), u8("Пс. 150:6")}));
-    QVERIFY(f.main()->bookmarkStrip()->isHidden());
+    QVERIFY(f.main()->bookmarkBar()->strip()->isHidden());
     QCOMPARE(selectedTab(f), -1);
     f.close();
     QCOMPARE(readFile(f.dirPath(), "Settings.dat"), files[0].second);
@@ -576,7 +578,7 @@ void SettingsWindowTest::failedSaves() {
     // A directory where the file should be: it cannot be replaced.
     for (const QString& name : blocked) QVERIFY(QDir(f.dirPath()).mkdir(name));
     clickAt(f, gen12v3);
-    f.main()->zakladkaClick();
+    f.main()->actions()->setBookmark->trigger();
     MessageCatcher catcher;
     f.close();
     QCOMPARE(catcher.texts, messages);
@@ -607,7 +609,7 @@ void SettingsWindowTest::unreadableFilesAreLeftAlone() {
     QVERIFY(catcher.texts[0].contains(name));
     QVERIFY(catcher.texts[0].startsWith(u8("Не удается прочитать файл")));
     clickAt(f, gen12v3);
-    f.main()->zakladkaClick();
+    f.main()->actions()->setBookmark->trigger();
     f.close();
     QCOMPARE(catcher.texts.size(), 1);  // no failure reported at close
     struct stat st {};
@@ -662,7 +664,7 @@ void SettingsWindowTest::colourDialogOpensOnTheCurrentColour() {
             shown = cd->currentColor();
             cd->reject();
         });
-        f.main()->toolButton("ToolButton13")->menu()->findChild<QAction*>(c.action)->trigger();
+        f.main()->findChild<QAction*>(c.action)->trigger();
         QCOMPARE(shown, c.current);
     }
 }
@@ -671,10 +673,10 @@ void SettingsWindowTest::wheelOverTheStripChangesNothing() {
     test::ReaderFixture f;
     for (TextPosition p : {gen1v5, gen12v3, ps150v6}) {
         clickAt(f, p);
-        f.main()->zakladkaClick();
+        f.main()->actions()->setBookmark->trigger();
     }
     clickAt(f, john3v16);
-    QTabBar* zakl = f.main()->bookmarkStrip();
+    QTabBar* zakl = f.main()->bookmarkBar()->strip();
     QTRY_VERIFY(zakl->isVisible());
     for (int delta : {-120, 120, -120}) {
         const QPointF at = zakl->tabRect(1).center();

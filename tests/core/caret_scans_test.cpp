@@ -32,7 +32,7 @@ std::string verseText(BookNumber b, int c, int v) {
 CaretMenu menuAt(TextPosition caret, bool bookmarksShown = true) {
     LocatorState state;
     Location loc = locateReference(test::text(), test::catalogue(), caret, state);
-    return prepareCaretMenu(test::text().bytes(), caret, bookmarksShown, loc.panels[1], loc.panels[2], state.saved);
+    return prepareCaretMenu(test::text().bytes(), caret, bookmarksShown, placeKind(loc.panels[1], loc.panels[2]), state.saved);
 }
 
 TEST(CaretScans, WordScanOnSmallTexts) {
@@ -147,7 +147,7 @@ TEST(CaretScans, MenuStateAcrossOpeningsAndCopies) {
     Location loc = locateReference(test::text(), test::catalogue(), caret, ls);
     CaretMenuState menu;
     auto open = [&](TextPosition at) {
-        return menu.prepare(test::text().bytes(), at, true, loc.panels[1], loc.panels[2], ls.saved);
+        return menu.prepare(test::text().bytes(), at, true, placeKind(loc.panels[1], loc.panels[2]), ls.saved);
     };
     const std::string clip = "[Ин.3:16] " + u(verseText(54, 3, 16));
     for (int i = 0; i < 2; ++i) {

@@ -1,4 +1,5 @@
 #include "core/content_items.h"
+#include "core/tree_table.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +65,30 @@ TEST(ContentItems, EachLibraryHasItsMessage) {
 }
 
 }  // namespace
+}  // namespace kelvora
+
+namespace kelvora {
+
+// The tree table: every book once, in catalogue order, and each content
+// node one level below a book or a heading.
+TEST(TreeTable, BooksInOrderAndContentUnderItsParent) {
+    const std::vector<TreeNode>& nodes = treeTable();
+    ASSERT_EQ(nodes.size(), 117u);
+    BookNumber expected = 1;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const TreeNode& n = nodes[i];
+        if (n.kind == TreeNodeKind::Book) {
+            EXPECT_EQ(n.book, expected++);
+            EXPECT_EQ(n.label, BookCatalogue::instance().book(n.book).fullName);
+        } else if (n.kind != TreeNodeKind::Group) {
+            ASSERT_GT(i, 0u);
+            EXPECT_FALSE(n.library.empty()) << i;
+            EXPECT_FALSE(n.name.empty()) << i;
+        }
+        if (i > 0) EXPECT_LE(n.depth, nodes[i - 1].depth + 1) << i;
+    }
+    EXPECT_EQ(expected, kBookCount + 1);
+    EXPECT_EQ(nodes[109].kind, TreeNodeKind::Map);
+}
+
 }  // namespace kelvora

@@ -7,7 +7,7 @@ Each row of the table is library<TAB>export<TAB>document:
                                         short notice document under the item's title;
   source:NAME.c or source:NAME.cpp      a hand-written export in plugins/content/ (built into the library by
                                         CMake; nothing is written for it here).
-The table must hold every text export of the content table (core/content_items.cpp) once, under its library.
+The table must hold every text export of the book tree's table (core/tree_table.cpp) once, under its library.
 
 Run by the build:  python3 tools/content/library_source.py LIBRARY OUTPUT.c
 Check the table:   python3 tools/content/library_source.py --check
@@ -19,7 +19,7 @@ import sys
 import common
 
 TABLE = os.path.join(common.ROOT, "plugins", "content", "documents.tsv")
-ITEMS = os.path.join(common.ROOT, "core", "content_items.cpp")
+ITEMS = os.path.join(common.ROOT, "core", "tree_table.cpp")
 LIBRARIES = ("TolkovEv.DLL", "TolkovApok.DLL", "TolkovPavel.DLL", "TolkovPosl.DLL", "Others.DLL")
 
 NOTICE = ("Текст этого толкования не входит в настоящее издание программы: свободно распространяемого "
@@ -28,13 +28,14 @@ NOTICE_OTHER = "Этот материал не входит в настояще�
 
 
 def read_items(path=ITEMS):
-    """{(library, export): label} of the text exports of the content table."""
+    """{(library, export): label} of the text exports (the commentary nodes) of the tree table."""
     with open(path, encoding="utf-8") as f:
         source = f.read()
-    rows = re.findall(r'^\s*\{"([^"]+)", "([^"]+)", "([^"]+)", (true|false)\},$', source, re.M)
-    if not rows:
-        raise common.GeneratorError(path, 0, 'expected rows {"label", "Library.DLL", "export", false}')
-    return {(library, name): label for label, library, name, is_map in rows if is_map == "false"}
+    libraries = dict(re.findall(r'const char\* const (k\w+) = "([^"]+)";', source))
+    rows = re.findall(r'\{\d+, K::Commentary, 0, "([^"]+)",\s*(k\w+),\s*"([^"]+)"\}', source)
+    if not rows or any(library not in libraries for _, library, _ in rows):
+        raise common.GeneratorError(path, 0, 'expected rows {depth, K::Commentary, 0, "label", kLibrary, "export"}')
+    return {(libraries[library], name): label for label, library, name in rows}
 
 
 def read_table(path=TABLE, items=None):

@@ -1,4 +1,4 @@
-#include "app/xkb_layouts.h"
+#include "platform/xkb_layouts.h"
 
 #include <cstring>
 

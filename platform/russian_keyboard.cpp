@@ -1,11 +1,10 @@
-#include "app/russian_keyboard.h"
+#include "platform/russian_keyboard.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QWidget>
 
-#include "app/xkb_layouts.h"
+#include "platform/xkb_layouts.h"
 #include "core/russian_layout.h"
 
 namespace kelvora {
@@ -25,7 +24,7 @@ void* x11Display() {
 
 }  // namespace
 
-RussianKeyboardInput::RussianKeyboardInput(QWidget* field) : QObject(field), field_(field) {
+RussianKeyboardInput::RussianKeyboardInput(QObject* field) : QObject(field), field_(field) {
     field_->installEventFilter(this);
 }
 

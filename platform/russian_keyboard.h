@@ -10,14 +10,14 @@
 // Keys with Ctrl, Alt or Meta pass unchanged, so shortcuts keep working.
 #include <QObject>
 
-class QWidget;
 
 namespace kelvora {
 
 class RussianKeyboardInput : public QObject {
     Q_OBJECT
 public:
-    explicit RussianKeyboardInput(QWidget* field);
+    // `field` is the widget typed into; the input lives as long as it does.
+    explicit RussianKeyboardInput(QObject* field);
 
     // Called each time the field's window opens.
     void arm();
@@ -28,7 +28,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* field_;
+    QObject* field_;
     void* display_ = nullptr;  // the X display of the program's connection, null off X11
     int russianGroup_ = -1;
     int armedGroup_ = -1;

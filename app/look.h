@@ -1,0 +1,38 @@
+#pragma once
+// The look the windows share: their fonts, colours and window flags, and
+// bringing a window to the front.
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+class QWidget;
+
+namespace kelvora::look {
+
+// The sans-serif face of every window, `pixels` high (0: the toolkit's size).
+QFont sansFont(int pixels, bool bold = false);
+// The reading views (text, tree, parallel list): bold, 9 points (12 pixels).
+QFont readingFont();
+// The desktop's light 3D colour, the designed background of the reading views.
+QColor lightBackground();
+// Sets one colour of a widget's palette.
+void setRoleColor(QWidget* w, QPalette::ColorRole role, const QColor& color);
+
+// The tool windows: a title bar with system menu, minimise and close
+// buttons, above the main window.
+inline constexpr Qt::WindowFlags kToolWindowFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
+
+// Shows a window, raises it and gives it the keyboard.
+void present(QWidget* window);
+
+}  // namespace kelvora::look
+
+namespace kelvora::look {
+
+// Sets the window to the screen's available area and maximises it (no window
+// manager under a bare X server maximises it for us).
+void showMaximisedOnScreen(QWidget* window);
+
+}  // namespace kelvora::look
