@@ -9,9 +9,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QMenu>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QToolButton>
 
 #include "app/book_tree.h"
@@ -145,8 +142,7 @@ void MainWindow::putCaretAtStart() {
 }
 
 void MainWindow::scrollLineToTop(int line) {
-    // The scroll bar counts the wrapped lines of the blocks laid out so far.
-    r_->verticalScrollBar()->setValue(r_->document()->findBlockByNumber(line).firstLineNumber());
+    r_->scrollLineToTop(line);
 }
 
 void MainWindow::fontSizeChange() {
@@ -186,11 +182,9 @@ void MainWindow::n10Click() {
     // The whole text takes the colour, words coloured by a search included;
     // the view's own colour makes it the default for any text put in later.
     setRoleColor(r_, QPalette::Text, color);
-    QTextCursor all(r_->document());
-    all.select(QTextCursor::Document);
     QTextCharFormat format;
     format.setForeground(color);
-    all.mergeCharFormat(format);
+    r_->formatRange(0, r_->text().size(), format);
     putCaretAtStart();
     setRoleColor(t_, QPalette::Text, color);
     setRoleColor(prl_, QPalette::Text, color);
