@@ -2,7 +2,8 @@
 """Builds the embedded scripture text and the catalogue counts.
 
 Input:  tools/synodal/synodal-parsed.tar.xz (the 77 parsed Synodal files, see
-        tools/synodal/PROVENANCE.md) and tools/catalogue.tsv (book names).
+        tools/synodal/PROVENANCE.md), tools/synodal/corrections.tsv (faults of
+        the source mended in the text) and tools/catalogue.tsv (book names).
 Output: resources/bible.txt               Windows-1251, CR LF, the line grammar
                                           the reader relies on
         core/generated/catalogue_data.inc the catalogue rows with StartOffset,
@@ -28,6 +29,7 @@ import tarfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ARCHIVE = os.path.join(ROOT, "tools", "synodal", "synodal-parsed.tar.xz")
 CATALOGUE = os.path.join(ROOT, "tools", "catalogue.tsv")
+CORRECTIONS = os.path.join(ROOT, "tools", "synodal", "corrections.tsv")
 OUT_TEXT = os.path.join(ROOT, "resources", "bible.txt")
 OUT_INC = os.path.join(ROOT, "core", "generated", "catalogue_data.inc")
 
@@ -47,6 +49,46 @@ def read_catalogue():
             rows.append((int(num), full, abbr, goto, title))
     assert [r[0] for r in rows] == list(range(1, 78))
     return rows
+
+
+def read_corrections(rows):
+    """Returns {(book, chapter, verse): [(find, replace, line number)]}."""
+    books = {abbr: num for num, full, abbr, goto, title in rows}
+    corrections = {}
+    with open(CORRECTIONS, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            if line.startswith("#") or not line.strip():
+                continue
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) != 6 or fields[0] not in books or not fields[3]:
+                sys.exit("%s:%d: expected book, chapter, verse, find, replace, "
+                         "witnesses" % (os.path.relpath(CORRECTIONS, ROOT), n))
+            key = (books[fields[0]], int(fields[1]), int(fields[2]))
+            corrections.setdefault(key, []).append((fields[3], fields[4], n))
+    return corrections
+
+
+class Corrector:
+    """Applies the corrections to verse texts; each must match exactly once."""
+
+    def __init__(self, corrections):
+        self.pending = corrections
+
+    def __call__(self, book, chapter, verse, text):
+        for find, replace, n in self.pending.pop((book, chapter, verse), []):
+            found = text.count(find)
+            if found != 1:
+                sys.exit("%s:%d: the text to find occurs %d times in %d %d:%d, "
+                         "expected once: %r" % (os.path.relpath(CORRECTIONS, ROOT),
+                                                n, found, book, chapter, verse, find))
+            text = text.replace(find, replace)
+        return text
+
+    def check_all_applied(self):
+        for (book, chapter, verse), items in sorted(self.pending.items()):
+            for find, replace, n in items:
+                sys.exit("%s:%d: no verse %d %d:%d in the source" % (
+                    os.path.relpath(CORRECTIONS, ROOT), n, book, chapter, verse))
 
 
 def read_sources():
@@ -89,7 +131,7 @@ def split_sentences(paragraph):
     return [s for s in re.split(r"(?<=[.!?])\s+(?=[А-ЯЁ])", paragraph) if s]
 
 
-def build(rows, sources):
+def build(rows, sources, correct):
     lines = []          # output lines without line ends
     counts = []         # per book: list of verse counts per chapter
     offsets = []
@@ -133,13 +175,14 @@ def build(rows, sources):
                     text = head + " " + text
                 if v == 1 and c == 1 and esther_intro:
                     text = esther_intro + " " + text
+                text = correct(num, c, v, text)
                 emit("\t%d\t%s" % (v, text))
             book_counts.append(len(numbers))
         if extra is not None:
             emit("\t\t" + EXTRA_PSALM_HEADING)
             extra.pop(0, None)
             for v in sorted(extra):
-                emit("\t%d\t%s" % (v, extra[v]))
+                emit("\t%d\t%s" % (v, correct(num, 151, v, extra[v])))
         counts.append(book_counts)
     return lines, offsets, counts
 
@@ -187,7 +230,9 @@ def write_outputs(rows, lines, offsets, counts):
 def main():
     rows = read_catalogue()
     sources = read_sources()
-    lines, offsets, counts = build(rows, sources)
+    correct = Corrector(read_corrections(rows))
+    lines, offsets, counts = build(rows, sources, correct)
+    correct.check_all_applied()
     check(lines)
     data, flat = write_outputs(rows, lines, offsets, counts)
     print("%s: %d bytes, %d lines, %d chapters, %d verse lines" % (

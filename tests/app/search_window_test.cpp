@@ -353,11 +353,11 @@ void SearchWindowTest::limitMessageAndFullList() {
     QCOMPARE(list->windowTitle(), u8("32737 совпадений"));
     QCOMPARE(list->count(), kMaxSearchMatches);
     QCOMPARE(list->entry(kMaxSearchMatches - 1), u8("4 Цар. 22  :20"));
-    QCOMPARE(list->matchPosition(kMaxSearchMatches - 1), 1291163);
+    QCOMPARE(list->matchPosition(kMaxSearchMatches - 1), 1291195);
     // The full list works like any other: its last entry shows its place.
     list->list()->scrollToBottom();
     clickEntry(f, kMaxSearchMatches - 1);
-    QCOMPARE(f.view()->selectionStart(), 1291163);
+    QCOMPARE(f.view()->selectionStart(), 1291195);
     QCOMPARE(f.view()->selectionLength(), 2);
     QCOMPARE(f.panel(0), u8("4 Цар."));
 }

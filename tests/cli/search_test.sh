@@ -12,7 +12,7 @@ out=$("$cli" search свет)
 
 out=$("$cli" search --from мф. --to Ин. свет)
 [ "$(head -1 <<<"$out")" = "61 совпадений" ] || fail "interval caption: $(head -1 <<<"$out")"
-[ "$(tail -1 <<<"$out")" = "$(printf '3767356\tИн. 18  :3')" ] || fail "interval last: $(tail -1 <<<"$out")"
+[ "$(tail -1 <<<"$out")" = "$(printf '3767338\tИн. 18  :3')" ] || fail "interval last: $(tail -1 <<<"$out")"
 [ "$("$cli" search --from Откр. --to Быт. свет)" = "0 совпадений" ] || fail "reversed interval"
 
 # Texts the find button ignores print nothing and succeed.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "core/goto_keys.h"
@@ -10,6 +11,7 @@
 
 namespace kelvora {
 using test::text;
+using test::u;
 using test::w;
 
 namespace {
@@ -127,6 +129,93 @@ TEST(ScriptureText, ChapterAndVerseKeysFindTheirLines) {
                 size_t q = bytes.find(verseKey(v), p);
                 ASSERT_EQ(static_cast<TextPosition>(q), test::verseLine(b.number, c, v)) << b.number << ":" << c << ":" << v;
             }
+        }
+    }
+}
+
+namespace {
+
+// The text of verse v of chapter c of book b; chapter 151 of Psalms is the
+// unnumbered psalm after the second heading.
+std::string_view verseText(BookNumber b, int c, int v) {
+    const ScriptureText& t = text();
+    TextPosition at = test::verseLine(b, c, v);
+    if (b == 22 && c == 151) {
+        size_t heading = t.bytes().find("\t\t" + w("[Псалом Давида на единоборство"),
+                                        static_cast<size_t>(test::catalogue().book(b).startOffset) + 2);
+        std::string key(1, '\t');
+        key += std::to_string(v);
+        key += '\t';
+        size_t found = t.bytes().find(key, heading);
+        at = found == std::string_view::npos ? -1 : static_cast<TextPosition>(found);
+    }
+    if (at < 0) return {};
+    std::string_view line = t.line(t.lineOf(at));
+    return line.substr(line.find('\t', 1) + 1);
+}
+
+bool isCapital(unsigned char ch) { return (ch >= 0xC0 && ch <= 0xDF) || ch == 0xA8; }
+bool isCyrillic(unsigned char ch) { return ch >= 0xC0 || ch == 0xA8 || ch == 0xB8; }
+
+}  // namespace
+
+// Places where the source lost words or carried an editorial heading into a
+// verse read as the printed text.
+TEST(ScriptureText, MendedVersesReadAsPrinted) {
+    enum class Place { Within, Starts, Ends };
+    struct Case { const char* book; int chapter, verse; Place place; const char* reading; };
+    const Case cases[] = {
+        {"Пс.", 151, 1, Place::Ends, "юнейший в доме отца моего; пас овец отца моего."},
+        {"Суд.", 16, 13, Place::Within, "в ткань и прибьешь ее гвоздем к ткальной колоде, [то я буду бессилен"},
+        {"Быт.", 34, 11, Place::Starts, "Сихем же сказал отцу ее и братьям ее:"},
+        {"Втор.", 5, 27, Place::Within, "Господь, Бог наш, и ты пересказывай нам все"},
+        {"1 Цар.", 8, 11, Place::Within, "он возьмет, и приставит их к колесницам своим,"},
+        {"1 Цар.", 14, 42, Place::Within, "бросьте жребий между мною и между Ионафаном, сыном моим,"},
+        {"Дан.", 5, 15, Place::Within, "это написанное и объяснить мне значение его;"},
+        {"Сир.", 3, 14, Place::Starts, "ибо милосердие к отцу не будет забыто;"},
+        {"3 Езд.", 2, 48, Place::Ends, "какие видел ты дивные дела Господа Бога."},
+        {"3 Езд.", 14, 48, Place::Ends, "река знания. Так я и сделал."},
+        {"2 Мак.", 1, 1, Place::Starts, "Братьям Иудеям в Египте — радоваться;"},
+    };
+    for (const Case& c : cases) {
+        const BookNumber b = test::catalogue().findByAbbreviation(w(c.book));
+        ASSERT_NE(b, 0) << c.book;
+        const std::string_view body = verseText(b, c.chapter, c.verse);
+        const std::string reading = w(c.reading);
+        SCOPED_TRACE(std::string(c.book) + " " + std::to_string(c.chapter) + ":" + std::to_string(c.verse));
+        switch (c.place) {
+        case Place::Within: EXPECT_NE(body.find(reading), std::string_view::npos) << u(body); break;
+        case Place::Starts: EXPECT_TRUE(body.starts_with(reading)) << u(body); break;
+        case Place::Ends: EXPECT_TRUE(body.ends_with(reading)) << u(body); break;
+        }
+    }
+}
+
+// Words in capitals inside verses are only the writing on the wall in Daniel
+// and the name of the Branch in Zechariah; any other is a heading run into a
+// verse.
+TEST(ScriptureText, NoCapitalHeadingInsideAVerse) {
+    const ScriptureText& t = text();
+    const std::string allowed[] = {w("МЕНЕ"), w("ТЕКЕЛ"), w("УПАРСИН"), w("ПЕРЕС"), w("ОТРАСЛЬ")};
+    for (int n = 0; n + 1 < t.lineCount(); ++n) {
+        std::string_view line = t.line(n);
+        if (line.size() < 2 || line[0] != '\t' || line[1] == '\t') continue;
+        std::string_view body = line.substr(line.find('\t', 1) + 1);
+        for (size_t i = 0; i < body.size();) {
+            size_t end = i;
+            bool capitals = true;
+            for (; end < body.size() && isCyrillic(static_cast<unsigned char>(body[end])); ++end)
+                capitals = capitals && isCapital(static_cast<unsigned char>(body[end]));
+            if (end == i) {
+                ++i;
+                continue;
+            }
+            std::string_view word = body.substr(i, end - i);
+            if (capitals && word.size() > 1) {
+                EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), word), std::end(allowed))
+                    << "line " << n << ": " << u(body);
+            }
+            i = end;
         }
     }
 }

@@ -105,22 +105,22 @@ TEST(SearchScan, AgreesWithThePositionByPositionScan) {
     const std::string intoExodus = genesisEnd.substr(4) + "\t\t";
 
     const Case cases[] = {
-        {"ignoring case", w("свет"), false, {}, 460, 168, "Быт. 1   :3", 4226532, "Откр. 22  :16"},
-        {"matching case", w("свет"), true, {}, 447, 168, "Быт. 1   :3", 4226532, "Откр. 22  :16"},
+        {"ignoring case", w("свет"), false, {}, 460, 168, "Быт. 1   :3", 4226514, "Откр. 22  :16"},
+        {"matching case", w("свет"), true, {}, 447, 168, "Быт. 1   :3", 4226514, "Откр. 22  :16"},
         {"capitals ignoring case", w("СВЕТ"), false, {}, 460, 168, "Быт. 1   :3", -1, nullptr},
         {"chapter lines 1 and 10-19", w("Гл.1"), false, {}, 411, 9, "Быт. 1   :", -1, nullptr},
         {"chapter lines, case", w("Гл.1"), true, {}, 411, 9, "Быт. 1   :", -1, nullptr},
-        {"Gospels Mt to Jn", w("свет"), false, {bookOf("Мф."), bookOf("Ин.")}, 61, 3419532, "Мф. 4   :16", 3767356,
+        {"Gospels Mt to Jn", w("свет"), false, {bookOf("Мф."), bookOf("Ин.")}, 61, 3419514, "Мф. 4   :16", 3767338,
          "Ин. 18  :3"},
         {"reversed interval", w("свет"), false, {bookOf("Откр."), bookOf("Быт.")}, 0, -1, nullptr, -1, nullptr},
         {"interval of one book's end", w("свет"), false, {bookOf("Исх."), bookOf("Быт.")}, 0, -1, nullptr, -1,
          nullptr},
-        {"from a book to the end", w("свет"), false, {bookOf("Иуд."), 0}, 43, 3945756, "Рим. 2   :19", 4226532,
+        {"from a book to the end", w("свет"), false, {bookOf("Иуд."), 0}, 43, 3945738, "Рим. 2   :19", 4226514,
          "Откр. 22  :16"},
         {"to the last book", w("свет"), false, {0, bookOf("Откр.")}, 460, -1, nullptr, -1, nullptr},
         {"title line", w("БЫТ"), true, {}, 1, 2, "Быт. :", 2, "Быт. :"},
         {"end of a title line", w("ОД"), true, {}, 1, exodus + 5, "Исх. :", -1, nullptr},
-        {"overlapping dots", "..", false, {}, 3, 1314510, "1 Пар. 4   :10", 1529237, "1 Езд. 4   :17"},
+        {"overlapping dots", "..", false, {}, 3, 1314542, "1 Пар. 4   :10", 1529269, "1 Езд. 4   :17"},
         {"digits of psalm 111", "11", true, {bookOf("Пс."), bookOf("Пс.")}, -1, -1, nullptr, -1, nullptr},
         {"ending on the text's last character", lastLine, true, {}, 8, -1, nullptr, t.size() - 23, "Откр. 22  :21"},
         {"ending on the interval's last character", genesisEnd, true, {0, 1}, 1, exodus - 12, "Быт. 50  :26", -1,
@@ -131,7 +131,7 @@ TEST(SearchScan, AgreesWithThePositionByPositionScan) {
         {"Genesis 5 with figures", w("лет"), false, {bookOf("Быт."), bookOf("Быт.")}, -1, -1, nullptr, -1, nullptr},
         {"psalm after psalm 150", w("мои"), true, {bookOf("Пс."), bookOf("Пс.")}, -1, -1, nullptr, -1, nullptr},
         {"blank and letter", w(" и"), true, {bookOf("Рим."), bookOf("Евр.")}, -1, -1, nullptr, -1, nullptr},
-        {"capacity", w("и "), false, {}, kMaxSearchMatches, 45, "Быт. 1   :1", 1291163, "4 Цар. 22  :20"},
+        {"capacity", w("и "), false, {}, kMaxSearchMatches, 45, "Быт. 1   :1", 1291195, "4 Цар. 22  :20"},
     };
     const ScriptureSearch& search = ScriptureSearch::embedded();
     for (const Case& c : cases) {
