@@ -53,7 +53,6 @@ MainWindow::MainWindow(ReaderState& state, SplashScreen* splash) : state_(state)
     buildToolbar();
     buildPanes();
     buildStatusBar();
-    buildTray();
     buildContextMenu();
     formCreate();
 }
@@ -246,8 +245,8 @@ void MainWindow::formCreate() {
     sbFont.setPointSize(10);
     sbFont.setBold(true);
     for (QLabel* label : panels_) label->setFont(sbFont);
-    loadParallelIndex();
-    registerHotkeys();
+    // What the first screen does not need comes after its first paint.
+    connect(r_, &TextView::firstPainted, this, &MainWindow::startAfterFirstPaint);
     const TextPosition caret = startCaret_;  // the caret of the last run, from the settings file
     r_->showRange(caret, caret);
     state_.history.reset(caret);
@@ -257,6 +256,13 @@ void MainWindow::formCreate() {
     tm_->setInterval(1000);
     connect(tm_, &QTimer::timeout, this, &MainWindow::tmTimer);
     tm_->start();
+}
+
+void MainWindow::startAfterFirstPaint() {
+    buildTray();
+    loadParallelIndex();
+    registerHotkeys();
+    if (toolButton("ParalBut")->isChecked()) locateReference();  // the panel's list, now with its index
 }
 
 void MainWindow::tmTimer() {

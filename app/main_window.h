@@ -131,6 +131,7 @@ private:
     void buildStatusBar();
     void buildTray();
     void formCreate();
+    void startAfterFirstPaint();
     void formShow();
     void tmTimer();
     void registerHotkeys();

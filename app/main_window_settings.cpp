@@ -105,10 +105,6 @@ void MainWindow::buildSettingsControls() {
     QAction* n10 = popupMenu4->addAction(QString::fromUtf8("Цвет шрифта"));
     n10->setObjectName("N10");
     connect(n10, &QAction::triggered, this, &MainWindow::n10Click);
-    cd_ = new QColorDialog(this);
-    cd_->setObjectName("cd");
-    cd_->setWindowTitle(QString::fromUtf8("Цвет"));
-    cd_->setOption(QColorDialog::DontUseNativeDialog);
 
     // The bookmark strip and its menu.
     popupMenu2_ = new QMenu(zakl_);
@@ -167,7 +163,15 @@ void MainWindow::fontSizeChange() {
     panels_[3]->clear();
 }
 
-bool MainWindow::runColorDialog() { return cd_->exec() == QDialog::Accepted; }
+bool MainWindow::runColorDialog() {
+    if (!cd_) {  // made on first use: start-up does not need it
+        cd_ = new QColorDialog(this);
+        cd_->setObjectName("cd");
+        cd_->setWindowTitle(QString::fromUtf8("Цвет"));
+        cd_->setOption(QColorDialog::DontUseNativeDialog);
+    }
+    return cd_->exec() == QDialog::Accepted;
+}
 
 void MainWindow::n3Click() {
     if (!runColorDialog()) return;

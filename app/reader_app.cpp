@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/splash_screen.h"
+#include "app/text_view.h"
 #include "app/tool_windows.h"
 
 // The pictures are compiled into the app library; make sure they are linked in.
@@ -43,11 +44,14 @@ void ReaderApp::start() {
     QApplication::setApplicationName(QString::fromUtf8("Кельвора 1.4.1"));
 
     state_.mainForm = new MainWindow(state_, splash);
-    state_.findForm = new FindDialog(state_);
-    state_.listForm = new FoundList(state_);
-    state_.gotoForm = new GotoDialog(state_);
-    state_.tolkovForm = new CommentaryWindow(state_);
-    state_.confirm = new NotFoundPrompt(state_);
+    // The tool windows follow the first paint of the text, in their order.
+    QObject::connect(state_.mainForm->view(), &TextView::firstPainted, state_.mainForm, [this] {
+        state_.findForm = new FindDialog(state_);
+        state_.listForm = new FoundList(state_);
+        state_.gotoForm = new GotoDialog(state_);
+        state_.tolkovForm = new CommentaryWindow(state_);
+        state_.confirm = new NotFoundPrompt(state_);
+    });
 
     state_.mainForm->showMaximisedOnScreen();
     // Keep the splash above the main window until its time is up, also

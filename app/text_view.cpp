@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLine>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1030,6 +1031,10 @@ void TextView::paintEvent(QPaintEvent* event) {
                 laid.layout.drawCursor(&painter, origin, caret_ - lineStart, 1);
         }
         y += laid.height;
+    }
+    if (!painted_) {
+        painted_ = true;
+        QTimer::singleShot(0, this, &TextView::firstPainted);
     }
     // Keep the laid-out lines of this screen and its neighbourhood only.
     if (layouts_.size() > 600) {

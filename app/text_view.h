@@ -72,6 +72,8 @@ signals:
     void keyUp(QKeyEvent* event);
     void mousePressed(QMouseEvent* event);
     void contextMenuRequested(const QPoint& globalPos);
+    // Once, right after the view's first paint has reached the screen.
+    void firstPainted();
 
 protected:
     bool event(QEvent* event) override;
@@ -153,6 +155,7 @@ private:
     std::map<TextPosition, std::pair<TextPosition, QTextCharFormat>> formats_;  // start -> (end, format)
     qreal tabDistance_ = 32;
     bool caretOn_ = true;
+    bool painted_ = false;
     bool caretInSight_ = false;  // the caret was on screen at the last paint
     bool dragging_ = false;
     int wheelRemainder_ = 0;

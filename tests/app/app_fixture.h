@@ -31,6 +31,8 @@ public:
         app_ = std::make_unique<ReaderApp>();
         app_->start();
         QTest::qWaitForWindowExposed(main());
+        // The tool windows come after the first paint of the text.
+        QTest::qWaitFor([this] { return app_->state().confirm != nullptr; }, 10000);
         QTest::qWait(50);
     }
 
