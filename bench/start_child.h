@@ -1,0 +1,136 @@
+#pragma once
+// What the two programs that the start-up runner starts in turn have in
+// common: the moment of the first paint of the text view's viewport (on the
+// system-wide monotonic clock, so the runner can take it against the moment
+// it started the process), the peak memory once start-up has settled, and
+// the interactions timed until the viewport has painted again. Each prints
+// one line of key=value pairs.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace startchild {
+
+inline long long monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+inline long statusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string k;
+    long kb = 0;
+    while (status >> k) {
+        if (k == key) {
+            status >> kb;
+            break;
+        }
+    }
+    return kb;
+}
+
+// Stamps the end of the first paint of a widget: the paint is done inside
+// the filter, so the stamp follows it and nothing queued after it (such as
+// work the paint itself starts) runs first.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+    bool done() const { return stamp_ != 0; }
+    long long stamp() const { return stamp_; }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !stamp_) {
+            widget_->removeEventFilter(this);
+            watched->event(e);
+            stamp_ = monotonicNs();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    long long stamp_ = 0;
+};
+
+class Repainted : public QObject {
+public:
+    explicit Repainted(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+    ~Repainted() override { widget_->removeEventFilter(this); }
+    void reset() { painted_ = false; }
+    // Runs the event loop until the widget has painted (or 10 s have passed).
+    void wait() {
+        QElapsedTimer t;
+        t.start();
+        while (!painted_ && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted_ = true;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    bool painted_ = false;
+};
+
+inline void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// One interaction, timed from the action until the viewport has painted.
+struct Interaction {
+    const char* name;
+    std::function<void(int i)> prepare;  // untimed, before each round
+    std::function<void(int i)> act;
+};
+
+// Runs the program's start-up to the first paint, lets it settle, then the
+// interactions (when asked for with "interact"), and prints the line.
+inline int run(int argc, char** argv, QWidget* viewport, const std::vector<Interaction>& interactions) {
+    FirstPaint first(viewport);
+    while (!first.done()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("paint_ns=%lld", first.stamp());
+    settle(800);  // the work that follows the first paint, and the X server
+    std::printf(" hwm_kb=%ld rss_kb=%ld", statusKb("VmHWM:"), statusKb("VmRSS:"));
+    const bool interact = argc > 1 && std::string(argv[1]) == "interact";
+    if (interact) {
+        Repainted painted(viewport);
+        for (const Interaction& it : interactions) {
+            std::vector<double> ms;
+            for (int i = 0; i < 6; ++i) {
+                if (it.prepare) it.prepare(i);
+                settle(60);
+                painted.reset();
+                QElapsedTimer t;
+                t.start();
+                it.act(i);
+                painted.wait();
+                ms.push_back(t.nsecsElapsed() / 1e6);
+            }
+            std::printf(" %s_ms=%.2f", it.name, median(ms));
+        }
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace startchild
