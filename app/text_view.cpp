@@ -307,12 +307,14 @@ void TextView::invalidateLines(int first, int last) {
 const TextView::LineLayout& TextView::laidOut(int line) const {
     const qreal width = availableWidth();
     if (width != layoutWidth_) {
-        layouts_.clear();
         maxTop_.reset();
         layoutWidth_ = width;
     }
     auto found = layouts_.find(line);
-    if (found != layouts_.end()) return *found->second;
+    if (found != layouts_.end()) {
+        if (found->second->width != width) breakLines(*found->second, line, width);
+        return *found->second;
+    }
 
     auto laid = std::make_unique<LineLayout>();
     QTextLayout& layout = laid->layout;
@@ -334,7 +336,12 @@ const TextView::LineLayout& TextView::laidOut(int line) const {
         if (s < e) ranges.append({s - lineStart, e - s, f->second.second});
     }
     layout.setFormats(ranges);
+    breakLines(*laid, line, width);
+    return *layouts_.emplace(line, std::move(laid)).first->second;
+}
 
+void TextView::breakLines(LineLayout& laid, int line, qreal width) const {
+    QTextLayout& layout = laid.layout;
     // A verse line wraps under its text, not under its number: the lines
     // after the first hang at the x where the text begins.
     layout.beginLayout();
@@ -354,8 +361,8 @@ const TextView::LineLayout& TextView::laidOut(int line) const {
         y += next.height();
     }
     layout.endLayout();
-    laid->height = y;
-    return *layouts_.emplace(line, std::move(laid)).first->second;
+    laid.width = width;
+    laid.height = y;
 }
 
 int TextView::subLineCount(int line) const { return laidOut(line).layout.lineCount(); }

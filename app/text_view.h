@@ -102,8 +102,12 @@ private:
     };
     struct LineLayout {
         QTextLayout layout;
+        qreal width = 0;  // the width its lines were broken for
         qreal height = 0;
     };
+    // Breaks a laid-out line into wrapped lines of the width; the shaped
+    // text is kept, so a new width costs no new shaping.
+    void breakLines(LineLayout& laid, int line, qreal width) const;
     // What a scroll asked for while the view had no final size yet.
     enum class Pending { None, CaretToTop, CaretIntoView };
 

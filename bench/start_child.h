@@ -26,6 +26,14 @@ inline long long monotonicNs() {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
+// CPU time of the whole process, all threads: on a shared machine it says
+// what the program itself spent, whatever else the processors ran.
+inline double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 inline long statusKb(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string k;
@@ -47,11 +55,13 @@ public:
     explicit FirstPaint(QWidget* w) : widget_(w) { w->installEventFilter(this); }
     bool done() const { return stamp_ != 0; }
     long long stamp() const { return stamp_; }
+    double cpu() const { return cpu_; }
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::Paint && !stamp_) {
             widget_->removeEventFilter(this);
             watched->event(e);
             stamp_ = monotonicNs();
+            cpu_ = cpuMs();
             return true;
         }
         return false;
@@ -60,6 +70,7 @@ public:
 private:
     QWidget* widget_;
     long long stamp_ = 0;
+    double cpu_ = 0;
 };
 
 class Repainted : public QObject {
@@ -107,25 +118,27 @@ struct Interaction {
 inline int run(int argc, char** argv, QWidget* viewport, const std::vector<Interaction>& interactions) {
     FirstPaint first(viewport);
     while (!first.done()) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::printf("paint_ns=%lld", first.stamp());
+    std::printf("paint_ns=%lld start_cpu_ms=%.1f", first.stamp(), first.cpu());
     settle(800);  // the work that follows the first paint, and the X server
     std::printf(" hwm_kb=%ld rss_kb=%ld", statusKb("VmHWM:"), statusKb("VmRSS:"));
     const bool interact = argc > 1 && std::string(argv[1]) == "interact";
     if (interact) {
         Repainted painted(viewport);
         for (const Interaction& it : interactions) {
-            std::vector<double> ms;
-            for (int i = 0; i < 6; ++i) {
+            std::vector<double> ms, cpu;
+            for (int i = 0; i < 8; ++i) {
                 if (it.prepare) it.prepare(i);
                 settle(60);
                 painted.reset();
                 QElapsedTimer t;
                 t.start();
+                const double cpuBefore = cpuMs();
                 it.act(i);
                 painted.wait();
                 ms.push_back(t.nsecsElapsed() / 1e6);
+                cpu.push_back(cpuMs() - cpuBefore);
             }
-            std::printf(" %s_ms=%.2f", it.name, median(ms));
+            std::printf(" %s_ms=%.2f %s_cpu_ms=%.2f", it.name, median(ms), it.name, median(cpu));
         }
     }
     std::printf("\n");

@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
     for (std::string& s : envStrings) env.push_back(s.data());
     env.push_back(nullptr);
 
-    const char* keys[] = {"start_ms", "hwm_kb", "font_ms", "end_ms", "pagedown_ms", "resize_ms"};
+    const char* keys[] = {"start_ms", "start_cpu_ms", "hwm_kb", "font_ms", "end_ms", "pagedown_ms", "resize_ms",
+                          "font_cpu_ms", "end_cpu_ms", "pagedown_cpu_ms", "resize_cpu_ms"};
     std::map<std::string, std::vector<double>> r, p, ratios;
     std::printf("display %s, %d rounds, working directory %s\n", name.c_str(), rounds, dir);
     for (int round = 0; round < rounds; ++round) {
@@ -160,11 +161,17 @@ int main(int argc, char** argv) {
                     median(ratios[k]));
     };
     line("start to first paint", "start_ms", 1, "ms ");
+    line("  CPU time of it", "start_cpu_ms", 1, "ms ");
     line("peak memory (VmHWM)", "hwm_kb", 1024, "MiB");
     line("font size 9 <-> 14", "font_ms", 1, "ms ");
     line("scroll to the end (Ctrl+End)", "end_ms", 1, "ms ");
     line("page down", "pagedown_ms", 1, "ms ");
     line("resize", "resize_ms", 1, "ms ");
+    std::printf("the same interactions in CPU time of the process:\n");
+    line("font size 9 <-> 14", "font_cpu_ms", 1, "ms ");
+    line("scroll to the end (Ctrl+End)", "end_cpu_ms", 1, "ms ");
+    line("page down", "pagedown_cpu_ms", 1, "ms ");
+    line("resize", "resize_cpu_ms", 1, "ms ");
 
     if (xvfb > 0) {
         kill(xvfb, SIGTERM);
