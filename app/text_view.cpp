@@ -398,8 +398,13 @@ TextView::VisualLine TextView::lastVisual() const {
 TextView::VisualLine TextView::maxTop() const {
     laidOut(0);  // drops what another width left
     if (maxTop_) return *maxTop_;
+    maxTop_ = topShowingAtBottom(lastVisual());
+    return *maxTop_;
+}
+
+TextView::VisualLine TextView::topShowingAtBottom(VisualLine bottom) const {
     const qreal height = availableHeight();
-    VisualLine v = lastVisual();
+    VisualLine v = bottom;
     qreal used = laidOut(v.line).layout.lineAt(v.sub).height();
     for (;;) {
         const VisualLine prev = stepVisual(v, -1);
@@ -409,7 +414,6 @@ TextView::VisualLine TextView::maxTop() const {
         used += h;
         v = prev;
     }
-    maxTop_ = v;
     return v;
 }
 
@@ -547,17 +551,7 @@ void TextView::scrollCaretIntoView() {
     const qreal caretHeight = laidOut(c.line).layout.lineAt(c.sub).height();
     if (distanceFromTop(c, height) + caretHeight <= height) return;
     // Below the view: the caret's line becomes the last one shown.
-    VisualLine v = c;
-    qreal used = caretHeight;
-    for (;;) {
-        const VisualLine prev = stepVisual(v, -1);
-        if (prev == v) break;
-        const qreal h = laidOut(prev.line).layout.lineAt(prev.sub).height();
-        if (used + h > height) break;
-        used += h;
-        v = prev;
-    }
-    setTop(v);
+    setTop(topShowingAtBottom(c));
 }
 
 void TextView::showRange(TextPosition from, TextPosition to) {

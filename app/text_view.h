@@ -122,6 +122,8 @@ private:
     VisualLine stepVisual(VisualLine v, int n) const;
     VisualLine lastVisual() const;
     VisualLine maxTop() const;
+    // The top at which a visual line is the last one wholly in view.
+    VisualLine topShowingAtBottom(VisualLine bottom) const;
     // The y of a visual line's top relative to the top of the viewport's
     // text area, as far as `limit` (returns > limit when farther).
     qreal distanceFromTop(VisualLine v, qreal limit) const;

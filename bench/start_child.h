@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "paint_watcher.h"
+
 namespace startchild {
 
 inline long long monotonicNs() {
@@ -73,27 +75,6 @@ private:
     double cpu_ = 0;
 };
 
-class Repainted : public QObject {
-public:
-    explicit Repainted(QWidget* w) : widget_(w) { w->installEventFilter(this); }
-    ~Repainted() override { widget_->removeEventFilter(this); }
-    void reset() { painted_ = false; }
-    // Runs the event loop until the widget has painted (or 10 s have passed).
-    void wait() {
-        QElapsedTimer t;
-        t.start();
-        while (!painted_ && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) painted_ = true;
-        return false;
-    }
-
-private:
-    QWidget* widget_;
-    bool painted_ = false;
-};
-
 inline void settle(int ms) {
     QElapsedTimer t;
     t.start();
@@ -123,7 +104,7 @@ inline int run(int argc, char** argv, QWidget* viewport, const std::vector<Inter
     std::printf(" hwm_kb=%ld rss_kb=%ld", statusKb("VmHWM:"), statusKb("VmRSS:"));
     const bool interact = argc > 1 && std::string(argv[1]) == "interact";
     if (interact) {
-        Repainted painted(viewport);
+        PaintWatcher painted(viewport);
         for (const Interaction& it : interactions) {
             std::vector<double> ms, cpu;
             for (int i = 0; i < 8; ++i) {
