@@ -1,5 +1,7 @@
 #include "app/bookmark_strip.h"
 
+#include <QWheelEvent>
+
 #include <QMouseEvent>
 #include <QStyleOptionTab>
 
@@ -51,6 +53,8 @@ void BookmarkStrip::clearTabs() {
     noneSelected_ = true;
     programmatic_ = false;
 }
+
+void BookmarkStrip::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
 void BookmarkStrip::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();

@@ -24,7 +24,7 @@ public:
     void clearTabs();
 
 signals:
-    // The user chose another tab (by mouse, keys or wheel).
+    // The user chose another tab (by mouse or keys).
     void userChangedTab(int index);
     // A mouse button went down on the strip; sent after any change of tab
     // the press made.
@@ -32,6 +32,9 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // The wheel never changes the tab: a reader scrolling the text who lands
+    // on the strip is not carried off to a bookmark.
+    void wheelEvent(QWheelEvent* event) override;
     void initStyleOption(QStyleOptionTab* option, int tabIndex) const override;
 
 private:

@@ -1,5 +1,9 @@
 #include "app/commentary_window.h"
 
+#include <algorithm>
+
+#include <QApplication>
+
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMenu>
@@ -29,10 +33,11 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 CommentaryWindow::CommentaryWindow(ReaderState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName("TolkovForm");
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
-    // The designed font; the commentary's own rich text may set others.
+    // The designed face in the desktop's font size, never smaller than the
+    // main text's 9 points; the commentary's own rich text may set others.
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPointSizeF(std::max(QApplication::font().pointSizeF(), 9.0));
     setFont(font);
     resize(kDesignedWidth, kDesignedHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -1,5 +1,7 @@
 #include "app/find_dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +23,9 @@
 namespace kelvora {
 namespace {
 
-constexpr int kClientWidth = 338;
+constexpr int kClientWidth = 338;    // at the designed button width
+constexpr int kButtonLeft = 263;
+constexpr int kDesignedButtonWidth = 71;
 constexpr int kTopHeight = 83;       // the search controls
 constexpr int kIntervalHeight = 38;  // the interval panel below them
 
@@ -78,6 +82,18 @@ FindDialog::FindDialog(ReaderState& state, QWidget* parent) : QDialog(parent), s
     b2_ = new QPushButton(u8("Отмена"), p1_);
     b2_->setObjectName("B2");
     b2_->setGeometry(263, 38, 71, 25);
+    // The two buttons take the width of the longest caption B1 shows, and the
+    // dialog grows by what they need beyond the designed width.
+    int buttonWidth = std::max(kDesignedButtonWidth, b2_->sizeHint().width());
+    for (const char* caption : {"Найти далее", "Найти"}) {
+        b1_->setText(u8(caption));
+        buttonWidth = std::max(buttonWidth, b1_->sizeHint().width());
+    }
+    const int clientWidth = kClientWidth + buttonWidth - kDesignedButtonWidth;
+    b1_->setGeometry(kButtonLeft, 8, buttonWidth, 25);
+    b2_->setGeometry(kButtonLeft, 38, buttonWidth, 25);
+    setFixedSize(clientWidth, kTopHeight);
+    p1_->setGeometry(0, 0, clientWidth, kTopHeight);
     b2_->setAutoDefault(false);
     connect(b2_, &QPushButton::clicked, this, &FindDialog::b2Click);
 
@@ -95,11 +111,11 @@ FindDialog::FindDialog(ReaderState& state, QWidget* parent) : QDialog(parent), s
 
     p2_ = new QWidget(this);
     p2_->setObjectName("P2");
-    p2_->setGeometry(0, kTopHeight, kClientWidth, kIntervalHeight);
+    p2_->setGeometry(0, kTopHeight, clientWidth, kIntervalHeight);
     p2_->hide();
     gb_ = new QGroupBox(u8("Интервал поиска"), p2_);
     gb_->setObjectName("GB");
-    gb_->setGeometry(4, 0, kClientWidth - 8, kIntervalHeight - 2);
+    gb_->setGeometry(4, 0, clientWidth - 8, kIntervalHeight - 2);
     gb_->hide();
     ot_ = new QComboBox(gb_);
     ot_->setObjectName("Ot_");
@@ -167,14 +183,14 @@ void FindDialog::b2Click() { close(); }
 
 void FindDialog::b3Click() {
     if (b3_->isChecked()) {
-        setFixedSize(kClientWidth, kTopHeight + kIntervalHeight);
+        setFixedSize(width(), kTopHeight + kIntervalHeight);
         p2_->show();
         gb_->show();
         b3_->setText(u8("<<"));
     } else {
         p2_->hide();
         gb_->hide();
-        setFixedSize(kClientWidth, kTopHeight);
+        setFixedSize(width(), kTopHeight);
         b3_->setText(u8(">>"));
     }
 }

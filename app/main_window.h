@@ -144,12 +144,14 @@ private:
     void applyBackColor(ColorValue value);
     void putCaretAtStart();
     void scrollLineToTop(int line);
-    bool runColorDialog();
+    bool runColorDialog(const QColor& current);
     void zaklMouseDown(Qt::MouseButton button);
     void jumpToBookmark();
     BookmarkStrip* strip() const;
     BookmarkTable bookmarks_;
     SettingsRecord settings_;                  // as read, and as last written
+    SavePolicy settingsSavePolicy_ = SavePolicy::Replace;   // what loading decided for the saves
+    SavePolicy bookmarksSavePolicy_ = SavePolicy::Replace;
     ColorValue backColor_ = kDesignedBackColor;  // the colour value the views' background shows
     int appliedTextSize_ = kDesignedTextSize;
     TextPosition startCaret_ = 0;              // the caret of the last run, shown at start-up
@@ -171,7 +173,8 @@ private:
     void openContentItem(const std::string& library, const std::string& exportName);
     // Lets the map library show a map, owned by this window.
     void showMapItem(const std::string& mapName);
-    // Opens Kelvora.hlp of the working directory with the desktop's program for it.
+    // Opens Kelvora.hlp of the working directory with the desktop's program for it,
+    // or shows the built-in help where there is no such file or nothing opens it.
     void openHelpFile();
 
     ReaderState& state_;

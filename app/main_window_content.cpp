@@ -1,12 +1,11 @@
 // Commentaries, supplements and maps from content libraries, and the help file.
 #include "app/main_window.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 #include "app/commentary_window.h"
+#include "app/help_window.h"
 #include "app/settings_ui.h"
 #include "app/text_view.h"
 #include "core/content_items.h"
@@ -43,14 +42,20 @@ void MainWindow::showMapItem(const std::string& mapName) {
 }
 
 void MainWindow::openHelpFile() {
+    // A Kelvora.hlp in the working directory goes to the desktop's program for
+    // it; without one, or when nothing can open it, the built-in help is shown.
+    auto showHelp = [this] {
+        if (!HelpWindow::showFor(this))
+            showPlainMessage(this, QString::fromUtf8("Не удается обнаружить файл помощи Kelvora.hlp"));
+    };
     const QFileInfo file(QDir::current().filePath(QStringLiteral("Kelvora.hlp")));
     if (!file.isFile()) {
-        showPlainMessage(this, QString::fromUtf8("Не удается обнаружить файл помощи Kelvora.hlp"));
+        showHelp();
         return;
     }
     const QString path = file.absoluteFilePath();
-    if (state_.openDocument) state_.openDocument(path);
-    else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!state_.openDocument) openWithDesktop(path, this, showHelp);
+    else if (!state_.openDocument(path)) showHelp();
 }
 
 void MainWindow::toolButton3Click() { openHelpFile(); }

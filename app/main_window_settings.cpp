@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/book_tree.h"
@@ -30,6 +31,9 @@ const char* const kSelectBookmarkFirst = "Необходимо прежде вы
 const char* const kTooManyBookmarks = "Нельзя установить больше 150 закладок. Удалите ненужную закладку.";
 const char* const kCannotWriteBookmarks = "Не удается записать информацию о закладках";
 const char* const kCannotWriteSettings = "Не удается записать информацию о настройках";
+const char* const kCannotReadFile = "Не удается прочитать файл %1. Программа не будет его перезаписывать.";
+const char* const kBookmarksBackedUp =
+    "В файле %1 было больше, чем программа может сохранить. Прежний файл сохранен как %2.";
 
 // The size box takes no typing: typed characters are swallowed, so the size
 // changes only by choosing from the list (the arrow keys still walk it). A
@@ -163,24 +167,25 @@ void MainWindow::fontSizeChange() {
     panels_[3]->clear();
 }
 
-bool MainWindow::runColorDialog() {
+bool MainWindow::runColorDialog(const QColor& current) {
     if (!cd_) {  // made on first use: start-up does not need it
         cd_ = new QColorDialog(this);
         cd_->setObjectName("cd");
         cd_->setWindowTitle(QString::fromUtf8("Цвет"));
         cd_->setOption(QColorDialog::DontUseNativeDialog);
     }
+    cd_->setCurrentColor(current);
     return cd_->exec() == QDialog::Accepted;
 }
 
 void MainWindow::n3Click() {
-    if (!runColorDialog()) return;
+    if (!runColorDialog(colorFromValue(backColor_))) return;
     applyBackColor(valueFromColor(cd_->selectedColor()));
 }
 
 void MainWindow::n10Click() {
     r_->setFocus();
-    if (!runColorDialog()) return;
+    if (!runColorDialog(colorFromValue(state_.textColor))) return;
     t_->setFocus();
     const QColor color = cd_->selectedColor();
     // The whole text takes the colour, words coloured by a search included;
@@ -246,9 +251,14 @@ void MainWindow::delZaklClick() {
 void MainWindow::loadSettingsAndBookmarks() {
     buildSettingsControls();
     const TextPosition textLength = ScriptureText::embedded().size();
+    // Saves that were cut off (the program was killed) leave their temporary files.
+    for (const char* file : {kSettingsFile, kBookmarksFile}) removeStaleTemporaries(file);
 
     // Settings. Without a full record everything keeps its designed look.
-    const SettingsLoad settings = loadSettings(kSettingsFile, textLength);
+    SettingsLoad settings = loadSettings(kSettingsFile, textLength);
+    // Text in the colour of its background cannot be read: a damaged file.
+    useDesignedColorsIfInvisible(settings.record, desktopSystemColor);
+    settingsSavePolicy_ = settings.savePolicy();
     settings_ = settings.record;
     state_.textColor = settings_.textColor;
     startCaret_ = settings_.caretPosition;
@@ -273,22 +283,35 @@ void MainWindow::loadSettingsAndBookmarks() {
     }
 
     // Bookmarks: one tab per record, none selected; the strip stays hidden.
-    bookmarks_ = loadBookmarks(kBookmarksFile, textLength).table;
+    BookmarkLoad bookmarks = loadBookmarks(kBookmarksFile, textLength);
+    bookmarksSavePolicy_ = bookmarks.savePolicy();
+    bookmarks_ = std::move(bookmarks.table);
     strip()->clearTabs();
     for (const BookmarkRecord& b : bookmarks_.records()) strip()->appendTab(qs(b.caption));
     strip()->selectTab(-1);
+
+    // A file that exists but could not be read is left alone for the run; the
+    // reader hears of it once, when the window is up.
+    QStringList unreadable;
+    if (settingsSavePolicy_ == SavePolicy::Keep) unreadable << QString::fromUtf8(kCannotReadFile).arg(kSettingsFile);
+    if (bookmarksSavePolicy_ == SavePolicy::Keep) unreadable << QString::fromUtf8(kCannotReadFile).arg(kBookmarksFile);
+    if (!unreadable.isEmpty())
+        QTimer::singleShot(0, this, [this, text = unreadable.join('\n')] { showPlainMessage(this, text); });
 }
 
 void MainWindow::saveBookmarksAndSettings() {
     // Each file is written whole; a failure with one does not stop the other.
-    if (!saveBookmarks(kBookmarksFile, bookmarks_))
-        showPlainMessage(this, QString::fromUtf8(kCannotWriteBookmarks));
+    const WriteResult bookmarks = saveBookmarks(kBookmarksFile, bookmarks_, bookmarksSavePolicy_);
+    if (!bookmarks) showPlainMessage(this, QString::fromUtf8(kCannotWriteBookmarks));
+    else if (bookmarks.backedUp)
+        showPlainMessage(this, QString::fromUtf8(kBookmarksBackedUp)
+                                   .arg(kBookmarksFile, QString::fromStdString(backupPath(kBookmarksFile).string())));
 
     SettingsRecord held = settings_;
     held.textColor = state_.textColor;
     const int size = sizeBoxValue(fontSize_) != 0 ? sizeBoxValue(fontSize_) : appliedTextSize_;
     settings_ = settingsForSave(held, backColor_, size, toolButton("ParalBut")->isChecked(), r_->selectionStart());
-    if (!saveSettings(kSettingsFile, settings_)) showPlainMessage(this, QString::fromUtf8(kCannotWriteSettings));
+    if (!saveSettings(kSettingsFile, settings_, settingsSavePolicy_)) showPlainMessage(this, QString::fromUtf8(kCannotWriteSettings));
 }
 
 }  // namespace kelvora

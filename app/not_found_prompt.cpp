@@ -1,5 +1,8 @@
 #include "app/not_found_prompt.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -45,7 +48,12 @@ QString NotFoundPrompt::question() const { return question_->text(); }
 
 void NotFoundPrompt::showConf(const QString& text) {
     // The closing quote after the full stop is part of the prompt's wording.
-    question_->setText(QString::fromUtf8("Текст \"") + text + QString::fromUtf8("\" не найден.\""));
+    // A search text too long for the window is shortened inside its quotes,
+    // so that the end of the sentence stays in sight.
+    const QString before = QString::fromUtf8("Текст \""), after = QString::fromUtf8("\" не найден.\"");
+    const QFontMetrics metrics(question_->font());
+    const int room = width() - question_->x() - 8 - metrics.horizontalAdvance(before + after);
+    question_->setText(before + metrics.elidedText(text, Qt::ElideRight, std::max(room, 0)) + after);
     question_->adjustSize();
     show();
     raise();

@@ -50,9 +50,9 @@ struct ReaderState {
     const ParallelIndex* parallelIndex = nullptr;
     ParallelList parallelList;
 
-    // Opens a document with the desktop's program for it (the help file);
-    // empty: the desktop's opener. Tests put a stand-in here.
-    std::function<void(const QString& absolutePath)> openDocument;
+    // Opens a document with the desktop's program for it (the help file) and
+    // says whether it could; empty: the desktop's opener. Tests put a stand-in here.
+    std::function<bool(const QString& absolutePath)> openDocument;
 
     // Tool windows visible when the main window last hid: list, find, goto, commentary.
     std::array<bool, 4> toolWindowMemory{};

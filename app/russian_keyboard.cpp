@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "app/xkb_layouts.h"
+#include "core/russian_layout.h"
 
 namespace kelvora {
 namespace {
@@ -34,7 +35,8 @@ void RussianKeyboardInput::arm() {
     if (!display_) return;
     russianGroup_ = xkb::russianGroup(display_);
     armedGroup_ = xkb::currentGroup(display_);
-    armed_ = russianGroup_ >= 0 && armedGroup_ >= 0 && armedGroup_ != russianGroup_;
+    // Without a Russian group the keys are read through the standard Russian layout itself.
+    armed_ = armedGroup_ >= 0 && armedGroup_ != russianGroup_;
 }
 
 bool RussianKeyboardInput::eventFilter(QObject* watched, QEvent* event) {
@@ -48,7 +50,11 @@ bool RussianKeyboardInput::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     if (key->text().isEmpty() || !key->text().at(0).isPrint()) return false;
-    const char32_t ch = xkb::characterOf(display_, key->nativeScanCode(), russianGroup_, key->nativeModifiers());
+    const quint32 state = key->nativeModifiers();
+    const char32_t ch = russianGroup_ >= 0
+                            ? xkb::characterOf(display_, key->nativeScanCode(), russianGroup_, state)
+                            : russianLayoutCharacter(key->nativeScanCode(), (state & 1) != 0 /* Shift */,
+                                                     (state & 2) != 0 /* Lock */);
     if (ch == 0 || ch > 0xffff) return false;
     const QChar typed(static_cast<char16_t>(ch));
     if (!typed.isPrint()) return false;

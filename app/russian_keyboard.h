@@ -2,8 +2,9 @@
 // Russian typing in a field as soon as its window opens. A program on X11
 // cannot switch the keyboard layout for itself alone, so this reads the keys
 // typed into the watched field through the keyboard's Russian layout (its
-// XKB group) instead. It acts only when the keyboard has a Russian layout
-// and another one is active at the moment of arming; a layout switch made by
+// XKB group) instead, or, when the keyboard has no Russian layout at all,
+// through the standard Russian layout (ЙЦУКЕН) by physical key. It acts when
+// a layout other than Russian is active at the moment of arming; a switch made by
 // the user afterwards is respected: from the first key typed in a group other
 // than the one active at arming, keys pass unchanged until the next arming.
 // Keys with Ctrl, Alt or Meta pass unchanged, so shortcuts keep working.

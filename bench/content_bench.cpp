@@ -2,6 +2,7 @@
 // the shape commentaries have (headings, paragraphs of Cyrillic text written
 // as \'hh escapes, italic references, bold words, colour, the odd \u escape),
 // and the same amount of plain Windows-1251 text.
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextDocument>
 #include <string>
@@ -103,9 +104,8 @@ void BM_ReadRtfCommentary(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRtfCommentary)->Unit(benchmark::kMillisecond);
 
-// The same, then laid out at a window's width, as the commentary window will show it.
-void BM_ReadAndLayOutRtfCommentary(benchmark::State& state) {
-    const std::string rtf = makeRtfCommentary();
+// Reads a document and lays it out at a window's width, as the commentary window will show it.
+void readAndLayOut(benchmark::State& state, const std::string& rtf) {
     for (auto _ : state) {
         QTextDocument doc;
         kelvora::content::readContent(rtf, doc);
@@ -114,7 +114,22 @@ void BM_ReadAndLayOutRtfCommentary(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rtf.size()));
 }
+
+void BM_ReadAndLayOutRtfCommentary(benchmark::State& state) { readAndLayOut(state, makeRtfCommentary()); }
 BENCHMARK(BM_ReadAndLayOutRtfCommentary)->Unit(benchmark::kMillisecond);
+
+// The largest generated supplement (the vespers readings with their full text), read and laid out, beside the
+// synthetic commentary above.
+void BM_ReadAndLayOutParemii(benchmark::State& state) {
+    QFile file(KELVORA_CONTENT_DIR "/paremii.rtf");
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("resources/content/paremii.rtf is missing");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    readAndLayOut(state, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+BENCHMARK(BM_ReadAndLayOutParemii)->Unit(benchmark::kMillisecond);
 
 void BM_ReadPlainCommentary(benchmark::State& state) {
     const std::string text = makePlainCommentary();

@@ -52,4 +52,13 @@ static void BM_ParallelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ParallelLoad)->Unit(benchmark::kMillisecond);
 
+// Building the table from a text dense with "!" (n kilobytes of them before
+// one entry line): the time per byte stays the same as n grows.
+static void BM_ParallelBuildDenseExclamations(benchmark::State& state) {
+    const std::string text = std::string(static_cast<std::size_t>(state.range(0)) * 1024, '!') + "1-1:1\"22-32:9;\"\r\n";
+    for (auto _ : state) benchmark::DoNotOptimize(ParallelIndex(text).keyCount());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ParallelBuildDenseExclamations)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

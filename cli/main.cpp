@@ -5,11 +5,13 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/catalogue.h"
 #include "core/cp1251.h"
+#include "core/decimal_number.h"
 #include "core/goto_keys.h"
 #include "core/locator.h"
 #include "core/parallel_index.h"
@@ -24,19 +26,44 @@ using Args = std::vector<std::string>;
 
 void printLine(const std::string& cp1251Text) { std::cout << cp1251::toUtf8(cp1251Text) << '\n'; }
 
-bool parseInt(const std::string& s, long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtol(s.c_str(), &end, 10);
-    return *end == '\0';
-}
-
 // The book named by a catalogue abbreviation (any letter case), or 0 after
 // saying so on stderr.
 BookNumber bookArgument(const std::string& utf8) {
     const BookNumber book = BookCatalogue::instance().findByAbbreviationNoCase(cp1251::fromUtf8(utf8));
     if (book == 0) std::cerr << "unknown book abbreviation: " << utf8 << '\n';
     return book;
+}
+
+// A number argument: digits only, within min..max; otherwise nothing, after
+// saying so on stderr.
+std::optional<long> numberArgument(const char* what, const std::string& arg, long min, long max) {
+    const std::optional<std::int64_t> value = parseDecimal(arg, min, max);
+    if (!value) std::cerr << what << " must be a whole number in " << min << ".." << max << ": '" << arg << "'\n";
+    return value ? std::optional<long>(static_cast<long>(*value)) : std::nullopt;
+}
+
+// The book, chapter and verse arguments of goto and parallel; nothing after
+// saying on stderr what is wrong.
+struct VerseArguments {
+    BookNumber book = 0;
+    long chapter = 0;
+    long verse = 0;
+};
+std::optional<VerseArguments> verseArguments(const Args& args, const char* usage) {
+    if (args.size() != 3) {
+        std::cerr << usage;
+        return std::nullopt;
+    }
+    VerseArguments v;
+    v.book = bookArgument(args[0]);
+    if (v.book == 0) return std::nullopt;
+    const auto chapter = numberArgument("chapter", args[1], 1, BookCatalogue::instance().book(v.book).chapterCount);
+    if (!chapter) return std::nullopt;
+    const auto verse = numberArgument("verse", args[2], 1, 999);
+    if (!verse) return std::nullopt;
+    v.chapter = *chapter;
+    v.verse = *verse;
+    return v;
 }
 
 int catalogue(const Args&) {
@@ -48,52 +75,49 @@ int catalogue(const Args&) {
 }
 
 int locate(const Args& args) {
-    long pos = 0;
-    if (args.size() != 1 || !parseInt(args[0], pos)) {
+    if (args.size() != 1) {
         std::cerr << "usage: kelvora-cli locate POS\n";
         return 2;
     }
     const ScriptureText& text = ScriptureText::embedded();
-    if (pos < 0 || pos > text.size()) {
-        std::cerr << "position out of range 0.." << text.size() << '\n';
-        return 2;
-    }
+    const auto pos = numberArgument("position", args[0], 0, text.size());
+    if (!pos) return 2;
     LocatorState state;
-    Location loc = locateReference(text, BookCatalogue::instance(), static_cast<TextPosition>(pos), state);
+    Location loc = locateReference(text, BookCatalogue::instance(), static_cast<TextPosition>(*pos), state);
     for (const std::string& panel : loc.panels) printLine(panel);
     printLine("");
     return 0;
 }
 
-int text(const Args&) {
+// text [--cp1251]: the whole scripture text, in UTF-8 or as the raw
+// Windows-1251 resource.
+int text(const Args& args) {
+    const bool raw = args.size() == 1 && args[0] == "--cp1251";
+    if (!args.empty() && !raw) {
+        std::cerr << "usage: kelvora-cli text [--cp1251]\n";
+        return 2;
+    }
     std::string_view bytes = ScriptureText::embedded().bytes();
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    return 0;
+    if (raw) {
+        std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    } else {
+        const std::string utf8 = cp1251::toUtf8(bytes);
+        std::cout.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+    }
+    return std::cout.flush() ? 0 : 1;
 }
 
 // goto ABBR CHAPTER VERSE: the position the go-to jump lands on, then the
 // status panels 0 to 3 after a locate there. A verse the chapter lacks lands
 // on the chapter line, with a note on stderr.
 int goTo(const Args& args) {
-    long chapter = 0;
-    long verse = 0;
-    if (args.size() != 3 || !parseInt(args[1], chapter) || !parseInt(args[2], verse)) {
-        std::cerr << "usage: kelvora-cli goto ABBR CHAPTER VERSE\n";
-        return 2;
-    }
+    const auto v = verseArguments(args, "usage: kelvora-cli goto ABBR CHAPTER VERSE\n");
+    if (!v) return 2;
     const BookCatalogue& cat = BookCatalogue::instance();
-    const BookNumber book = bookArgument(args[0]);
-    if (book == 0) return 2;
-    if (chapter < 1 || chapter > cat.book(book).chapterCount) {
-        std::cerr << "chapter out of range 1.." << cat.book(book).chapterCount << '\n';
-        return 2;
-    }
-    if (verse < 1 || verse > 999) {
-        std::cerr << "verse out of range 1..999\n";
-        return 2;
-    }
+    const BookNumber book = v->book;
+    const long verse = v->verse;
     const ScriptureText& text = ScriptureText::embedded();
-    auto target = goToChapterVerse(text, chapterKey(static_cast<int>(chapter)), verseKey(static_cast<int>(verse)),
+    auto target = goToChapterVerse(text, chapterKey(static_cast<int>(v->chapter)), verseKey(static_cast<int>(verse)),
                                    cat.book(book).startOffset);
     if (!target) {
         std::cerr << "chapter line not found\n";
@@ -153,16 +177,11 @@ int search(const Args& args) {
 // parallel ABBR CHAPTER VERSE: the items of the parallel-passage panel for
 // the verse, one a line, the way back last; nothing when the verse has none.
 int parallel(const Args& args) {
-    if (args.size() != 3) {
-        std::cerr << "usage: kelvora-cli parallel ABBR CHAPTER VERSE\n";
-        return 2;
-    }
-    const BookCatalogue& cat = BookCatalogue::instance();
-    const BookNumber book = bookArgument(args[0]);
-    if (book == 0) return 2;
+    const auto v = verseArguments(args, "usage: kelvora-cli parallel ABBR CHAPTER VERSE\n");
+    if (!v) return 2;
     ParallelList list;
-    parallelLookup(ParallelIndex::embedded(), cat, std::to_string(book), cp1251::fromUtf8(args[1]),
-                   cp1251::fromUtf8(args[2]), list);
+    parallelLookup(ParallelIndex::embedded(), BookCatalogue::instance(), std::to_string(v->book),
+                   std::to_string(v->chapter), std::to_string(v->verse), list);
     for (const std::string& item : list.items) printLine(item);
     return 0;
 }

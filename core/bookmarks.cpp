@@ -19,30 +19,49 @@ void putI32(std::string& b, std::size_t at, TextPosition p) {
 }
 
 // Records are decoded from the first bytes of a file whose full size may be
-// larger (only the first 150 records are ever read).
+// larger than what was read. Records with an empty caption take no slot; a
+// final partial record counts as the size rule says and is read when its
+// position and its caption are whole.
 BookmarkLoad decode(std::string_view head, std::uint64_t fileSize, TextPosition textLength) {
     BookmarkLoad load;
     load.source = BookmarkLoad::Source::File;
     const std::uint64_t whole = fileSize / kBookmarkRecordSize;
-    const std::uint64_t counted = std::min(bookmarkRecordCount(fileSize), whole);
-    const std::uint64_t toRead = std::min<std::uint64_t>(counted, BookmarkTable::kCapacity);
-    load.partialTailBytes = static_cast<std::size_t>(fileSize % kBookmarkRecordSize);
-    load.recordsBeyondCapacity = static_cast<int>(counted - toRead);
+    const bool tailCounts = bookmarkRecordCount(fileSize) > whole;
+    const auto tail = static_cast<std::size_t>(fileSize % kBookmarkRecordSize);
 
-    for (std::uint64_t k = 0; k < toRead; ++k) {
-        const std::size_t at = static_cast<std::size_t>(k) * kBookmarkRecordSize;
-        if (at + kBookmarkRecordSize > head.size()) break;  // the file shrank while being read
-        std::string_view record = head.substr(at, kBookmarkRecordSize);
+    auto take = [&](std::string_view record) {
         const auto length = static_cast<unsigned char>(record[kCaptionAt]);
         if (length == 0) {
             ++load.emptyCaptionsSkipped;
-            continue;
+            return;
+        }
+        if (load.table.full()) {
+            ++load.recordsBeyondCapacity;
+            return;
         }
         TextPosition stored = getI32(record, 0);
         TextPosition position = clampToText(stored, textLength);
         if (position != stored) ++load.positionsClamped;
         load.table.add(position, record.substr(kCaptionAt + 1, length));
+    };
+
+    std::size_t at = 0;
+    for (std::uint64_t k = 0; k < whole && at + kBookmarkRecordSize <= head.size(); ++k, at += kBookmarkRecordSize)
+        take(head.substr(at, kBookmarkRecordSize));
+    if (at < whole * kBookmarkRecordSize) {
+        // The file goes on beyond what was read.
+        load.unreadBytes = fileSize - at;
+        return load;
     }
+    if (tail == 0) return load;
+    std::string_view rest = head.substr(at);
+    if (rest.size() < tail) {
+        load.unreadBytes = tail;
+        return load;
+    }
+    const bool fieldsWhole = tail > kCaptionAt && tail > kCaptionAt + static_cast<unsigned char>(rest[kCaptionAt]);
+    if (tailCounts && fieldsWhole) take(rest);
+    else load.partialTailBytes = tail;
     return load;
 }
 
@@ -92,7 +111,7 @@ BookmarkLoad decodeBookmarks(std::string_view bytes, TextPosition textLength) {
 }
 
 BookmarkLoad loadBookmarks(const std::filesystem::path& path, TextPosition textLength) {
-    ReadResult file = readFileHead(path, std::uint64_t{BookmarkTable::kCapacity} * kBookmarkRecordSize);
+    ReadResult file = readFileHead(path, kBookmarkFileReadLimit);
     if (file.status == ReadResult::Status::Ok) return decode(file.bytes, file.fileSize, textLength);
     BookmarkLoad load;
     load.source = file.status == ReadResult::Status::Absent ? BookmarkLoad::Source::Absent
@@ -101,7 +120,17 @@ BookmarkLoad loadBookmarks(const std::filesystem::path& path, TextPosition textL
 }
 
 WriteResult saveBookmarks(const std::filesystem::path& path, const BookmarkTable& table) {
-    return writeFileAtomically(path, encodeBookmarks(table));
+    SavePolicy replace = SavePolicy::Replace;
+    return saveBookmarks(path, table, replace);
+}
+
+WriteResult saveBookmarks(const std::filesystem::path& path, const BookmarkTable& table, SavePolicy& policy) {
+    return saveFile(path, encodeBookmarks(table), policy);
+}
+
+SavePolicy BookmarkLoad::savePolicy() const {
+    if (source == Source::Unreadable) return SavePolicy::Keep;
+    return holdsMoreThanKept() ? SavePolicy::BackupFirst : SavePolicy::Replace;
 }
 
 }  // namespace kelvora

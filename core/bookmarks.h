@@ -92,14 +92,26 @@ struct BookmarkLoad {
     BookmarkTable table;
     // What a foreign or damaged file made the reader leave out or change.
     int emptyCaptionsSkipped = 0;  // records with an empty caption
-    int recordsBeyondCapacity = 0;  // whole records after the 150th
-    std::size_t partialTailBytes = 0;  // bytes of an incomplete last record
+    int recordsBeyondCapacity = 0;  // captioned records after the 150th kept
+    std::size_t partialTailBytes = 0;  // bytes of an incomplete last record that could not be read
+    std::uint64_t unreadBytes = 0;  // bytes of a huge file beyond what was read
     int positionsClamped = 0;  // positions brought into 0..textLength
+
+    // True when writing the table would lose bookmarks or bytes of the file.
+    bool holdsMoreThanKept() const { return recordsBeyondCapacity > 0 || partialTailBytes > 0 || unreadBytes > 0; }
+    // How the file may be written in this run: an unreadable file is never
+    // overwritten; one that holds more than was kept is backed up first.
+    SavePolicy savePolicy() const;
 };
 
-// Decodes file bytes: record k fills slot k in file order. Records with an
-// empty caption are skipped so that every slot has its tab; only whole
-// records are read, at most 150; positions are clamped into 0..textLength.
+// The most of a bookmark file that is read (far beyond any file the program writes).
+inline constexpr std::uint64_t kBookmarkFileReadLimit = std::uint64_t{16} << 20;
+
+// Decodes file bytes in file order, one slot per record with a caption;
+// records with an empty caption are skipped so that every slot has its tab
+// and take none of the 150 slots. A final partial record counts as
+// bookmarkRecordCount says and is read when its position and caption are
+// whole. Positions are clamped into 0..textLength.
 BookmarkLoad decodeBookmarks(std::string_view bytes, TextPosition textLength);
 
 // Reads the file; a missing or unreadable one gives an empty table.
@@ -107,5 +119,7 @@ BookmarkLoad loadBookmarks(const std::filesystem::path& path, TextPosition textL
 
 // Writes the table safely: on failure the previous file stays as it was.
 WriteResult saveBookmarks(const std::filesystem::path& path, const BookmarkTable& table);
+// The same as the load's policy says (see saveFile).
+WriteResult saveBookmarks(const std::filesystem::path& path, const BookmarkTable& table, SavePolicy& policy);
 
 }  // namespace kelvora

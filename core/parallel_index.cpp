@@ -73,16 +73,21 @@ ParallelIndex::ParallelIndex(std::string_view resource) : text_(normaliseLineEnd
     std::size_t capacity = 64;
     while (capacity < size / 16) capacity *= 2;  // about three lines a slot pair for the shipped index
     slots_.resize(capacity);
-    std::size_t i = 0;
-    while (i < size) {
-        const void* hit = std::memchr(data + i, '!', size - i);
-        if (!hit) break;
-        i = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-        const void* quote = std::memchr(data + i + 1, '"', size - i - 1);
-        if (!quote) break;  // no later "!" can close a key either
-        const auto keyLength = static_cast<std::size_t>(static_cast<const char*>(quote) - data) - i + 1;
-        insert(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(keyLength));
-        ++i;
+    // A key runs from a "!" to the first quote after it. Keys with a second
+    // "!" inside are left to the scan, so each byte is looked at once and the
+    // table is built in time linear in the text, however many "!" it holds.
+    const void* hit = std::memchr(data, '!', size);
+    while (hit) {
+        const auto i = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        std::size_t j = i + 1;
+        while (j < size && data[j] != '!' && data[j] != '"') ++j;
+        if (j == size) break;
+        if (data[j] == '"') {
+            insert(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j - i + 1));
+            hit = std::memchr(data + j, '!', size - j);
+        } else {
+            hit = data + j;
+        }
     }
 }
 
@@ -143,7 +148,9 @@ std::string ParallelIndex::makeKey(std::string_view bookText, std::string_view c
 std::size_t ParallelIndex::find(std::string_view key) const {
     // The table answers keys that start with "!" and hold their only quote
     // at the end; anything else is left to the scan.
-    if (key.size() < 2 || key.front() != '!' || key.find('"') != key.size() - 1) return findByScan(key);
+    if (key.size() < 2 || key.front() != '!' || key.find('"') != key.size() - 1 ||
+        key.find('!', 1) != std::string_view::npos)
+        return findByScan(key);
     if (slots_.empty()) return findByScan(key);
     const std::uint32_t hash = hashKey(key);
     for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {

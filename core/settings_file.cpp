@@ -132,9 +132,21 @@ SettingsLoad loadSettings(const std::filesystem::path& path, TextPosition textLe
     return load;
 }
 
+bool useDesignedColorsIfInvisible(SettingsRecord& record, const SystemPalette& palette) {
+    if (colorToRgb(record.textColor, palette) != colorToRgb(record.backColor, palette)) return false;
+    record.backColor = kDesignedBackColor;
+    record.textColor = kDesignedTextColor;
+    return true;
+}
+
 WriteResult saveSettings(const std::filesystem::path& path, const SettingsRecord& record) {
+    SavePolicy replace = SavePolicy::Replace;
+    return saveSettings(path, record, replace);
+}
+
+WriteResult saveSettings(const std::filesystem::path& path, const SettingsRecord& record, SavePolicy& policy) {
     auto bytes = record.toBytes();
-    return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return saveFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), policy);
 }
 
 }  // namespace kelvora

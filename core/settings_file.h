@@ -30,6 +30,8 @@ inline constexpr int kSystemColor3DLight = 22;
 // The designed background: system colour 22, the light 3D colour.
 inline constexpr ColorValue kDesignedBackColor = kSystemColorFlag + kSystemColor3DLight;
 inline constexpr int kDesignedTextSize = 9;
+// The designed font colour: black.
+inline constexpr ColorValue kDesignedTextColor = 0;
 
 struct Rgb {
     std::uint8_t red = 0;
@@ -95,7 +97,15 @@ struct SettingsLoad {
     Source source = Source::Absent;
     SettingsRecord record = SettingsRecord::designed();
     bool caretClamped = false;  // the stored caret lay outside the text
+
+    // An unreadable file is never overwritten in this run.
+    SavePolicy savePolicy() const { return source == Source::Unreadable ? SavePolicy::Keep : SavePolicy::Replace; }
 };
+
+// When the font colour and the background stand for the same colour (so the
+// text could not be seen: a damaged file), both become the designed colours.
+// Answers whether they did.
+bool useDesignedColorsIfInvisible(SettingsRecord& record, const SystemPalette& palette = {});
 
 // Reads the settings. Anything but a full record gives the designed record.
 // A caret outside 0..textLength is brought into it.
@@ -103,5 +113,7 @@ SettingsLoad loadSettings(const std::filesystem::path& path, TextPosition textLe
 
 // Writes the record safely: on failure the previous file stays as it was.
 WriteResult saveSettings(const std::filesystem::path& path, const SettingsRecord& record);
+// The same as the load's policy says (see saveFile).
+WriteResult saveSettings(const std::filesystem::path& path, const SettingsRecord& record, SavePolicy& policy);
 
 }  // namespace kelvora

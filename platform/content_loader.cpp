@@ -1,11 +1,12 @@
 #include "platform/content_loader.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstddef>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include "plugins/kelvora_content.h"
@@ -19,57 +20,108 @@ bool isBareName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-bool trustedOwner(uid_t owner) {
-    if (owner == 0 || owner == geteuid()) return true;
-    struct stat program {};
-    return ::stat("/proc/self/exe", &program) == 0 && owner == program.st_uid;
+bool trustedOwner(uid_t owner) { return owner == 0 || owner == ::geteuid(); }
+
+// A file or folder that only root or this user can change.
+bool closedToOthers(const struct stat& st) { return trustedOwner(st.st_uid) && !(st.st_mode & (S_IWGRP | S_IWOTH)); }
+
+// Checks the folder that really holds the library and every folder above it.
+// The holding folder must be closed to others; a folder above it may also be
+// open to all with the sticky bit (as /tmp is), since then nobody else can
+// rename or remove what lies in it.
+bool safeFolders(const std::filesystem::path& realFolder, std::string& why) {
+    bool holding = true;
+    for (std::filesystem::path folder = realFolder;; folder = folder.parent_path()) {
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            why = "no folder " + folder.string();
+            return false;
+        }
+        const bool sticky = (st.st_mode & S_ISVTX) && trustedOwner(st.st_uid);
+        if (!closedToOthers(st) && (holding || !sticky)) {
+            why = "the folder " + folder.string() + " is open to other users";
+            return false;
+        }
+        holding = false;
+        if (folder == folder.root_path() || folder.parent_path() == folder) return true;
+    }
 }
 
-// Checks that the library may be loaded from where it lies; on refusal says why.
-bool safeLocation(const std::filesystem::path& directory, const std::filesystem::path& file, std::string& why) {
-    struct stat st {};
-    if (directory.empty() || !directory.is_absolute()) {
-        why = "the program's directory is unknown";
-        return false;
+// Opens the library file once; a symbolic link is followed to its file.
+// Answers the descriptor (or -1) and the real path of what was opened, as
+// the kernel names it, so that the folders checked are the ones that really
+// hold that file.
+int openLibraryFile(const std::filesystem::path& file, std::filesystem::path& realPath, std::string& why) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = "cannot open " + file.string() + ": " + std::strerror(errno);
+        return -1;
     }
-    if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        why = "no directory " + directory.string();
-        return false;
+    std::error_code ec;
+    realPath = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    if (ec || !realPath.is_absolute()) {
+        why = "cannot tell where " + file.string() + " lies";
+        ::close(fd);
+        return -1;
     }
-    if ((st.st_mode & S_IWOTH) || !trustedOwner(st.st_uid)) {
-        why = "the directory " + directory.string() + " is open to other users";
-        return false;
+    return fd;
+}
+
+// A library loaded through its descriptor: the loader knows it by the name
+// "/proc/self/fd/N" and answers a later load of the same name with it. So
+// the descriptor stays open, and its number taken, for as long as the
+// library may be loaded.
+struct OpenedLibrary {
+    void* handle = nullptr;
+    int fd = -1;
+    std::string name;  // "/proc/self/fd/N"
+};
+
+// Closes the descriptor once the library has really gone; a library that
+// the loader keeps in memory keeps its descriptor (and name) for the run.
+void release(const OpenedLibrary& library) {
+    if (library.fd < 0) return;
+    if (void* still = ::dlopen(library.name.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        ::dlclose(still);
+        return;
     }
-    if (::stat(file.c_str(), &st) != 0) {
-        why = "no file " + file.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = file.string() + " is not a regular file";
-        return false;
-    }
-    if ((st.st_mode & S_IWOTH) || !trustedOwner(st.st_uid)) {
-        why = file.string() + " is open to other users";
-        return false;
-    }
-    return true;
+    ::close(library.fd);
 }
 
 // Loads a library from the directory by its exact file name, or says why not.
-void* openLibrary(const std::filesystem::path& directory, std::string_view libraryFile, std::string& why) {
+// The file is checked through the descriptor that is then loaded, so that
+// nothing can be put in its place between the check and the load.
+OpenedLibrary openLibrary(const std::filesystem::path& directory, std::string_view libraryFile, std::string& why) {
+    OpenedLibrary library;
     if (!isBareName(libraryFile)) {
         why = "not a bare file name";
-        return nullptr;
+        return library;
+    }
+    if (directory.empty() || !directory.is_absolute()) {
+        why = "the program's directory is unknown";
+        return library;
     }
     const std::filesystem::path file = directory / std::string(libraryFile);
-    if (!safeLocation(directory, file, why)) return nullptr;
-    // An absolute path: the dynamic loader does not search for it anywhere else.
-    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
+    std::filesystem::path realPath;
+    const int fd = openLibraryFile(file, realPath, why);
+    if (fd < 0) return library;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = realPath.string() + " is not a regular file";
+    } else if (!closedToOthers(st)) {
+        why = realPath.string() + " is open to other users";
+    } else if (safeFolders(realPath.parent_path(), why)) {
+        library.name = "/proc/self/fd/" + std::to_string(fd);
+        library.handle = ::dlopen(library.name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library.handle) {
+            library.fd = fd;
+            return library;
+        }
         const char* error = ::dlerror();
         why = error ? error : "cannot be loaded";
     }
-    return handle;
+    ::close(fd);
+    return library;
 }
 
 void* findExport(void* handle, std::string_view name) {
@@ -136,7 +188,8 @@ ContentLibraries::ContentLibraries(std::filesystem::path directory) : directory_
 
 ContentText ContentLibraries::readText(std::string_view libraryFile, std::string_view exportName) const {
     ContentText result;
-    void* handle = openLibrary(directory_, libraryFile, result.detail);
+    const OpenedLibrary library = openLibrary(directory_, libraryFile, result.detail);
+    void* handle = library.handle;
     if (!handle) {
         result.status = ContentStatus::LibraryNotLoaded;
         return result;
@@ -150,6 +203,7 @@ ContentText ContentLibraries::readText(std::string_view libraryFile, std::string
     }
     // The stream belongs to the library: it is not touched after this.
     ::dlclose(handle);
+    release(library);
     return result;
 }
 
@@ -157,7 +211,7 @@ MapStatus ContentLibraries::showMap(std::string_view libraryFile, std::string_vi
                                     std::uintptr_t ownerWindow, std::string* detail) const {
     std::string why;
     // Never closed: whatever the map library shows stays its own for the rest of the run.
-    void* handle = openLibrary(directory_, libraryFile, why);
+    void* handle = openLibrary(directory_, libraryFile, why).handle;
     if (!handle) {
         if (detail) *detail = why;
         return MapStatus::LibraryNotLoaded;

@@ -4,9 +4,11 @@
 //
 // Libraries are loaded only from the program's own directory, by an absolute
 // path: never from the working directory or a library search path, so that a
-// library planted there cannot run. A library is refused as well when it or
-// that directory is writable by every user, or when it is owned by someone
-// other than root, the user running the program or the owner of the program.
+// library planted there cannot run. The file is opened once and checked
+// through that descriptor, which is what gets loaded: it must be a regular
+// file owned by root or the user running the program and writable by no one
+// else. The folder that really holds it (after a symbolic link) must be so as
+// well, and every folder above that one closed to others or sticky like /tmp.
 //
 // A content library is loaded for one text: the text's bytes are copied out of
 // its stream and the library is unloaded again. The map library stays loaded

@@ -8,6 +8,8 @@ packages=(
   xvfb xdotool xclip trayer x11-utils x11-xkb-utils xauth libx11-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core qt6-translations-l10n
+  librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
+# The libraries and programs also build with clang, without a warning: a
+# second build directory holds only them (tests and benchmarks run from the
+# GCC build), and ccache, when present, keeps the rebuilds short.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DKELVORA_TESTS=OFF -DKELVORA_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+  "${launcher[@]}" >/dev/null
+cmake --build build-clang -j"$(nproc)"
 
 pids=()
 cleanup() { for p in "${pids[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done; }

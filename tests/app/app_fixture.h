@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 #include "app/book_tree.h"
@@ -21,13 +22,16 @@ inline QString u8(const char* s) { return QString::fromUtf8(s); }
 class ReaderFixture {
 public:
     // Files (name, bytes) to place in the working directory before start.
-    explicit ReaderFixture(const std::vector<std::pair<QString, QByteArray>>& files = {}) {
+    // `prepare`, when given, arranges the directory further (by its path).
+    explicit ReaderFixture(const std::vector<std::pair<QString, QByteArray>>& files = {},
+                           const std::function<void(const QString&)>& prepare = {}) {
         QDir::setCurrent(dir_.path());
         for (const auto& [name, bytes] : files) {
             QFile f(dir_.filePath(name));
             f.open(QIODevice::WriteOnly);
             f.write(bytes);
         }
+        if (prepare) prepare(dir_.path());
         app_ = std::make_unique<ReaderApp>();
         app_->start();
         QTest::qWaitForWindowExposed(main());

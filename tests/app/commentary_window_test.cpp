@@ -65,6 +65,7 @@ private slots:
     void mapsAreShownByTheMapLibrary();
     void commentarySearch();
     void helpFile();
+    void textFollowsTheDesktopFontSize();
 };
 
 void CommentaryWindowTest::commentaryShownWithCaptionAndBackground() {
@@ -274,7 +275,6 @@ void CommentaryWindowTest::commentarySearch() {
 }
 
 void CommentaryWindowTest::helpFile() {
-    const QString missing = u8("Не удается обнаружить файл помощи Kelvora.hlp");
     auto threeCommands = [](test::ReaderFixture& f) {
         QTest::mouseClick(f.main()->toolButton("ToolButton3"), Qt::LeftButton);  // the toolbar
         QAction* n4 = f.main()->trayMenu()->findChild<QAction*>("N4");
@@ -283,27 +283,53 @@ void CommentaryWindowTest::helpFile() {
         n4->trigger();
         about->trigger();
     };
+    auto helpShown = [](test::ReaderFixture& f) {
+        auto* help = f.main()->findChild<QWidget*>("HelpWindow");
+        return help && help->isVisible();
+    };
     test::MessageBoxes boxes;
     {
         test::ReaderFixture f({{QStringLiteral("Kelvora.hlp"), QByteArray("help")}});
         QStringList opened;
-        f.state().openDocument = [&](const QString& path) { opened << path; };
+        f.state().openDocument = [&](const QString& path) {
+            opened << path;
+            return true;
+        };
         threeCommands(f);
         const QString expected = QFileInfo(QDir(f.dirPath()).filePath("Kelvora.hlp")).absoluteFilePath();
         QCOMPARE(opened, (QStringList{expected, expected, expected}));
+        QVERIFY(!helpShown(f));
         QCOMPARE(boxes.take(), QStringList());
     }
     {
+        // Without the file the program's own help comes up instead of a message.
         test::ReaderFixture f;
         QStringList opened;
-        f.state().openDocument = [&](const QString& path) { opened << path; };
+        f.state().openDocument = [&](const QString& path) {
+            opened << path;
+            return true;
+        };
         threeCommands(f);
-        QCOMPARE(boxes.take(), (QStringList{missing, missing, missing}));
-        // A directory of that name is no help file either.
-        QVERIFY(QDir(f.dirPath()).mkdir("Kelvora.hlp"));
-        QTest::mouseClick(f.main()->toolButton("ToolButton3"), Qt::LeftButton);
-        QCOMPARE(boxes.take(), QStringList{missing});
+        QTRY_VERIFY(helpShown(f));
+        QCOMPARE(boxes.take(), QStringList());
         QCOMPARE(opened, QStringList());
+    }
+}
+
+// The commentary reads in the desktop's font size, never below the main text's 9 points.
+void CommentaryWindowTest::textFollowsTheDesktopFontSize() {
+    const QFont desktop = QApplication::font();
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{desktop};
+    for (const auto& [size, expected] : {std::pair{14.0, 14.0}, std::pair{11.0, 11.0}, std::pair{7.0, 9.0}}) {
+        QFont font = desktop;
+        font.setPointSizeF(size);
+        QApplication::setFont(font);
+        test::ReaderFixture f;
+        QCOMPARE(tolR(f)->font().pointSizeF(), expected);
+        QCOMPARE(tolR(f)->font().pixelSize(), -1);
     }
 }
 

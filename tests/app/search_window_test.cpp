@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -83,6 +85,8 @@ private slots:
     void commentaryRouteAndNotFoundPrompt();
     void notFoundPromptButtons();
     void groupBoxEditRules();
+    void captionsFitTheirControls();
+    void russianTypingRightAfterOpening_data();
     void russianTypingRightAfterOpening();
 };
 
@@ -438,6 +442,50 @@ void SearchWindowTest::notFoundPromptButtons() {
     confirm->close();
 }
 
+// The width a button's style leaves for its caption.
+int captionRoom(QAbstractButton* b) {
+    QStyleOptionButton option;
+    option.initFrom(b);
+    option.text = b->text();
+    const bool check = qobject_cast<QCheckBox*>(b) != nullptr;
+    return b->style()->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, b)
+        .width();
+}
+
+// Every caption of the find dialog and the not-found prompt fits its control,
+// "Найти далее" included; a long search text is shortened inside its quotes
+// so that the end of the question stays in sight.
+void SearchWindowTest::captionsFitTheirControls() {
+    test::ReaderFixture f;
+    FindDialog* d = findForm(f);
+    NotFoundPrompt* confirm = f.state().confirm;
+    auto b1 = control<QPushButton>(d, "B1");
+    for (const char* caption : {"Найти", "Найти далее"}) {
+        b1->setText(u8(caption));
+        for (QWidget* window : {static_cast<QWidget*>(d), static_cast<QWidget*>(confirm)})
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+                QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) <= captionRoom(b),
+                         qPrintable(b->objectName() + ": " + b->text()));
+                QVERIFY2(window->rect().contains(b->geometry().translated(b->parentWidget()->mapTo(window, QPoint()))),
+                         qPrintable(b->objectName()));
+            }
+    }
+    f.main()->findClick();
+    const QString end = u8("\" не найден.\"");
+    const QString longText = u8("Длинный искомый текст, который не помещается в окне подсказки целиком");
+    for (const QString& text : {u8("абв"), longText}) {
+        confirm->showConf(text);
+        QVERIFY(QTest::qWaitForWindowExposed(confirm));
+        auto question = confirm->findChild<QLabel*>("Question");
+        QVERIFY(question->text().startsWith(u8("Текст \"")));
+        QVERIFY(question->text().endsWith(end));
+        QVERIFY2(question->geometry().right() < confirm->width(), qPrintable(question->text()));
+    }
+    QVERIFY(confirm->question().contains(QChar(0x2026)));
+    QVERIFY(confirm->question().startsWith(u8("Текст \"Длинный")));
+    confirm->close();
+}
+
 void SearchWindowTest::groupBoxEditRules() {
     QWidget window;
     auto* edit = new GroupBoxEdit(&window);
@@ -482,10 +530,24 @@ void SearchWindowTest::groupBoxEditRules() {
     QCOMPARE(sender, edit);
 }
 
-void SearchWindowTest::russianTypingRightAfterOpening() {
-    if (!haveTool("setxkbmap") || !haveTool("xdotool")) QSKIP("setxkbmap and xdotool are needed");
+void SearchWindowTest::russianTypingRightAfterOpening_data() {
+    QTest::addColumn<QString>("layouts");
+    QTest::addColumn<QStringList>("punctuation");  // keys pressed after "Свет"
+    QTest::addColumn<QString>("typed");
     // A keyboard with an English and a Russian layout, the English one active.
-    QCOMPARE(QProcess::execute("setxkbmap", {"-layout", "us,ru"}), 0);
+    QTest::newRow("us,ru") << "us,ru" << QStringList{} << u8("Свет");
+    // One with no Russian layout at all: the field itself reads the keys
+    // through the Russian layout, its punctuation keys included.
+    QTest::newRow("us only") << "us" << QStringList{"slash", "shift+slash", "shift+2", "shift+3"}
+                             << u8("Свет.,\"№");
+}
+
+void SearchWindowTest::russianTypingRightAfterOpening() {
+    QFETCH(QString, layouts);
+    QFETCH(QStringList, punctuation);
+    QFETCH(QString, typed);
+    if (!haveTool("setxkbmap") || !haveTool("xdotool")) QSKIP("setxkbmap and xdotool are needed");
+    QCOMPARE(QProcess::execute("setxkbmap", {"-layout", layouts}), 0);
     struct Restore {
         ~Restore() { QProcess::execute("setxkbmap", {"-layout", "us"}); }
     } restore;
@@ -498,11 +560,12 @@ void SearchWindowTest::russianTypingRightAfterOpening() {
     QProcess::execute("xdotool", {"type", "--delay", "20", "ghbdtn"});
     QTRY_COMPARE(d->searchText(), u8("привет"));
     // Shift gives capitals; shortcuts keep their keys.
-    QProcess::execute("xdotool", {"key", "--delay", "20", "ctrl+a", "BackSpace", "shift+c", "d", "t", "n"});
-    QTRY_COMPARE(d->searchText(), u8("Свет"));
+    QProcess::execute("xdotool",
+                      QStringList{"key", "--delay", "20", "ctrl+a", "BackSpace", "shift+c", "d", "t", "n"} + punctuation);
+    QTRY_COMPARE(d->searchText(), typed);
     // The edit still types as usual for events made by the program.
     QTest::keyClicks(d->edit()->lineEdit(), "ab");
-    QCOMPARE(d->searchText(), u8("Светab"));
+    QCOMPARE(d->searchText(), typed + "ab");
 }
 
 QTEST_MAIN(SearchWindowTest)

@@ -14,6 +14,8 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <sys/stat.h>
 #include <functional>
 #include <optional>
 
@@ -172,6 +174,12 @@ private slots:
     void roundTripAcrossARestart();
     void failedSaves_data();
     void failedSaves();
+    void unreadableFilesAreLeftAlone_data();
+    void unreadableFilesAreLeftAlone();
+    void bookmarksBeyondWhatIsKeptAreBackedUp();
+    void invisibleTextGetsTheDesignedColours();
+    void colourDialogOpensOnTheCurrentColour();
+    void wheelOverTheStripChangesNothing();
 };
 
 void SettingsWindowTest::firstRunWritesTheDesignedSettings() {
@@ -575,6 +583,104 @@ void SettingsWindowTest::failedSaves() {
     if (!blocked.contains("Settings.dat"))
         QCOMPARE(readFile(f.dirPath(), "Settings.dat"), settingsBytes(0x80000016u, 9, 0, 0, gen12v3));
     for (const QString& name : blocked) QVERIFY(QFileInfo(QDir(f.dirPath()).filePath(name)).isDir());
+}
+
+void SettingsWindowTest::unreadableFilesAreLeftAlone_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("settings") << "Settings.dat";
+    QTest::newRow("bookmarks") << "BibleBookmarks.dat";
+}
+
+// A file that exists but cannot be read as a file (here a named pipe, as
+// another user's unreadable file is for the reader) is never replaced; the
+// reader is told once which file it is.
+void SettingsWindowTest::unreadableFilesAreLeftAlone() {
+    QFETCH(QString, name);
+    MessageCatcher catcher;
+    test::ReaderFixture f({}, [&](const QString& dir) {
+        QVERIFY(::mkfifo(QDir(dir).filePath(name).toLocal8Bit().constData(), 0600) == 0);
+    });
+    QTRY_COMPARE(catcher.texts.size(), 1);
+    QVERIFY(catcher.texts[0].contains(name));
+    QVERIFY(catcher.texts[0].startsWith(u8("Не удается прочитать файл")));
+    clickAt(f, gen12v3);
+    f.main()->zakladkaClick();
+    f.close();
+    QCOMPARE(catcher.texts.size(), 1);  // no failure reported at close
+    struct stat st {};
+    QCOMPARE(::lstat(QDir(f.dirPath()).filePath(name).toLocal8Bit().constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    // The other file is written as usual.
+    QVERIFY(!readFile(f.dirPath(), name == "Settings.dat" ? "BibleBookmarks.dat" : "Settings.dat").isEmpty());
+}
+
+void SettingsWindowTest::bookmarksBeyondWhatIsKeptAreBackedUp() {
+    QByteArray original = bookmarkRecord(5, "");  // takes no slot
+    for (int i = 1; i <= 151; ++i) original += bookmarkRecord(i, std::to_string(i).c_str());
+    MessageCatcher catcher;
+    test::ReaderFixture f({{"BibleBookmarks.dat", original}});
+    QCOMPARE(tabCaptions(f).size(), 150);
+    QCOMPARE(tabCaptions(f).last(), QString("150"));
+    f.close();
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY(catcher.texts[0].contains("BibleBookmarks.dat.bak"));
+    QCOMPARE(readFile(f.dirPath(), "BibleBookmarks.dat.bak"), original);
+    QCOMPARE(readFile(f.dirPath(), "BibleBookmarks.dat").size(), 150 * 260);
+}
+
+void SettingsWindowTest::invisibleTextGetsTheDesignedColours() {
+    test::ReaderFixture designed;
+    const QColor designedBack = base(designed.view());
+    const QColor designedText = textColour(designed.view());
+    designed.close();
+    // Black on black, as a zeroed record gives; and white on white.
+    for (std::uint32_t colour : {0x00000000u, 0x00FFFFFFu}) {
+        test::ReaderFixture f({{"Settings.dat", settingsBytes(colour, 12, 0, colour, 0)}});
+        QCOMPARE(base(f.view()).rgb(), designedBack.rgb());
+        QCOMPARE(textColour(f.view()).rgb(), designedText.rgb());
+        QCOMPARE(textColour(f.tree()).rgb(), designedText.rgb());
+        QCOMPARE(f.view()->font().pointSize(), 12);  // the rest of the record stands
+    }
+    // Readable colours are kept.
+    test::ReaderFixture f({{"Settings.dat", settingsBytes(0x00000000u, 9, 0, 0x00FFFFFFu, 0)}});
+    QCOMPARE(base(f.view()), QColor(0, 0, 0));
+    QCOMPARE(textColour(f.view()), QColor(255, 255, 255));
+}
+
+void SettingsWindowTest::colourDialogOpensOnTheCurrentColour() {
+    test::ReaderFixture f({{"Settings.dat", settingsBytes(0x001E140Au, 9, 0, 0x000000C8u, 0)}});
+    struct Command {
+        const char* action;
+        QColor current;
+    };
+    for (const Command& c : {Command{"N3", QColor(10, 20, 30)}, Command{"N10", QColor(200, 0, 0)}}) {
+        QColor shown;
+        ModalAnswerer<QColorDialog> answer([&](QColorDialog* cd) {
+            shown = cd->currentColor();
+            cd->reject();
+        });
+        f.main()->toolButton("ToolButton13")->menu()->findChild<QAction*>(c.action)->trigger();
+        QCOMPARE(shown, c.current);
+    }
+}
+
+void SettingsWindowTest::wheelOverTheStripChangesNothing() {
+    test::ReaderFixture f;
+    for (TextPosition p : {gen1v5, gen12v3, ps150v6}) {
+        clickAt(f, p);
+        f.main()->zakladkaClick();
+    }
+    clickAt(f, john3v16);
+    QTabBar* zakl = f.main()->bookmarkStrip();
+    QTRY_VERIFY(zakl->isVisible());
+    for (int delta : {-120, 120, -120}) {
+        const QPointF at = zakl->tabRect(1).center();
+        QWheelEvent wheel(at, zakl->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(zakl, &wheel);
+        QCOMPARE(selectedTab(f), 2);
+        QCOMPARE(f.view()->selectionStart(), john3v16);
+    }
 }
 
 QTEST_MAIN(SettingsWindowTest)

@@ -15,7 +15,6 @@ out=$("$cli" parallel "Быт." 1 1)
 
 # Nothing for a verse without passages, a chapter line or a non-canonical book.
 [ -z "$("$cli" parallel "Быт." 1 8)" ] || fail "Genesis 1:8 listed passages"
-[ -z "$("$cli" parallel "Быт." 1 "")" ] || fail "chapter line listed passages"
 [ -z "$("$cli" parallel "Сир." 1 1)" ] || fail "Sirach listed passages"
 
 "$cli" parallel "Нет." 1 1 >/dev/null 2>&1 && fail "unknown book accepted"

@@ -2,12 +2,15 @@
 // this test program, TolkovPavel.DLL does not (a copy of a library under that
 // name sits in planted/ and is only ever put into other directories).
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -203,6 +206,102 @@ TEST(ContentLoader, RefusesLibrariesOpenToOtherUsers) {
               ContentStatus::LibraryNotLoaded);
 }
 
+// A library reached through a symbolic link is judged where it really lies;
+// a library or folder that its group may change is refused like one open to all.
+TEST(ContentLoader, JudgesTheFileThatIsReallyLoaded) {
+    const fs::path good = besideTest("Others.DLL");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& program, const fs::path& elsewhere)> arrange;
+        ContentStatus status;
+    };
+    const Case cases[] = {
+        {"link into a folder open to all",
+         [&](const fs::path& program, const fs::path& elsewhere) {
+             fs::permissions(elsewhere, fs::perms::all);
+             copyInto(elsewhere, good, "lib.so");
+             fs::create_symlink(elsewhere / "lib.so", program / "Others.DLL");
+         },
+         ContentStatus::LibraryNotLoaded},
+        {"link into a folder open to its group",
+         [&](const fs::path& program, const fs::path& elsewhere) {
+             fs::permissions(elsewhere, fs::perms::group_write, fs::perm_options::add);
+             copyInto(elsewhere, good, "lib.so");
+             fs::create_symlink(elsewhere / "lib.so", program / "Others.DLL");
+         },
+         ContentStatus::LibraryNotLoaded},
+        {"link to a group-writable file",
+         [&](const fs::path& program, const fs::path& elsewhere) {
+             fs::permissions(copyInto(elsewhere, good, "lib.so"), fs::perms::group_write, fs::perm_options::add);
+             fs::create_symlink(elsewhere / "lib.so", program / "Others.DLL");
+         },
+         ContentStatus::LibraryNotLoaded},
+        {"group-writable file",
+         [&](const fs::path& program, const fs::path&) {
+             fs::permissions(copyInto(program, good, "Others.DLL"), fs::perms::group_write, fs::perm_options::add);
+         },
+         ContentStatus::LibraryNotLoaded},
+        {"group-writable program folder",
+         [&](const fs::path& program, const fs::path&) {
+             copyInto(program, good, "Others.DLL");
+             fs::permissions(program, fs::perms::group_write, fs::perm_options::add);
+         },
+         ContentStatus::LibraryNotLoaded},
+        {"link to a closed folder",
+         [&](const fs::path& program, const fs::path& elsewhere) {
+             copyInto(elsewhere, good, "lib.so");
+             fs::create_symlink(elsewhere / "lib.so", program / "Others.DLL");
+         },
+         ContentStatus::Ok},
+        {"relative link beside it",
+         [&](const fs::path& program, const fs::path&) {
+             copyInto(program, good, "real.so");
+             fs::create_symlink("real.so", program / "Others.DLL");
+         },
+         ContentStatus::Ok},
+    };
+    for (const Case& c : cases) {
+        ScratchDir program, elsewhere;
+        c.arrange(program.path(), elsewhere.path());
+        const auto text = ContentLibraries(program.path()).readText("Others.DLL", "_readDidahe");
+        EXPECT_EQ(text.status, c.status) << c.what << ": " << text.detail;
+    }
+}
+
+// While another process swaps the library's name between a sound library and
+// one that others may change, the loader only ever runs what it checked.
+TEST(ContentLoader, SwappingTheFileDuringTheLoadNeverRunsTheOtherOne) {
+    ScratchDir program;
+    const fs::path marker = program.path() / "planted-ran";
+    ::setenv("KELVORA_TEST_PLANT_MARKER", marker.c_str(), 1);
+    copyInto(program.path(), besideTest("TolkovEv.DLL"), "sound.so");
+    const fs::path planted = copyInto(program.path(), besideTest("planted/TolkovPavel.DLL"), "planted.so");
+    fs::permissions(planted, fs::perms::all);
+    // The stand-in of the planted library answers _readrim; the sound one does not.
+    const fs::path name = program.path() / "TolkovPavel.DLL";
+    fs::create_symlink("sound.so", name);
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+        for (unsigned i = 0;; ++i) {
+            const fs::path next = program.path() / "next";
+            ::unlink(next.c_str());
+            if (::symlink(i % 2 ? "planted.so" : "sound.so", next.c_str()) == 0) ::rename(next.c_str(), name.c_str());
+        }
+    }
+    const ContentLibraries libraries(program.path());
+    int refused = 0;
+    for (int attempt = 0; attempt < 400 && !fs::exists(marker); ++attempt) {
+        const auto text = libraries.readText("TolkovPavel.DLL", "_readrim");
+        if (text.status == ContentStatus::LibraryNotLoaded) ++refused;
+        else EXPECT_EQ(text.status, ContentStatus::ExportMissing) << text.detail;
+    }
+    ::kill(swapper, SIGKILL);
+    ::waitpid(swapper, nullptr, 0);
+    ::unsetenv("KELVORA_TEST_PLANT_MARKER");
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_GT(refused, 0);  // the swap did reach the loader
+}
+
 TEST(ContentLoader, MapCallPassesNameAndOwnerAndKeepsTheLibraryLoaded) {
     ScratchDir dir;
     const fs::path log = dir.path() / "maps.log";
@@ -225,6 +324,13 @@ TEST(ContentLoader, MapCallPassesNameAndOwnerAndKeepsTheLibraryLoaded) {
     EXPECT_STREQ(lastMap(), "three");
     EXPECT_EQ(lastOwner(), 0u);
     ::dlclose(handle);  // only the reference taken here
+
+    // Libraries loaded while the map library stays loaded are themselves.
+    const auto text = libraries.readText("TolkovEv.DLL", "_readMatf");
+    EXPECT_TRUE(text.ok()) << text.detail;
+    ScratchDir other;
+    copyInto(other.path(), besideTest("Others.DLL"), "Palestina.DLL");
+    EXPECT_EQ(ContentLibraries(other.path()).showMap("Palestina.DLL", "two", 1), MapStatus::ExportMissing);
 }
 
 TEST(ContentLoader, MapLibraryMissingOrWithoutShowMap) {

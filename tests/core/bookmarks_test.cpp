@@ -157,21 +157,24 @@ TEST(Bookmarks, ThreeRecordsInFileOrder) {
 
 TEST(Bookmarks, ForeignFilesKeepTableAndTabsInStep) {
     const std::string a = record(1, "a"), b = record(2, "b"), c = record(3, "c");
+    const std::string longCaption = record(4, std::string(255, 'l'));
     struct Case {
         const char* what;
         std::string bytes;
         std::vector<std::string> captions;
         int emptySkipped;
-        size_t tail;
+        size_t tailLost;  // bytes of a partial last record that could not be read
     };
     const Case cases[] = {
         {"empty caption in the middle", a + record(9, "") + c, {"a", "c"}, 1, 0},
         {"only empty captions", record(9, "") + record(8, ""), {}, 2, 0},
         {"tail shorter than half a record", a + b + std::string(100, 'z'), {"a", "b"}, 0, 100},
-        {"tail of exactly half, odd count", a + b.substr(0, 130), {"a"}, 0, 130},
+        {"tail of exactly half, odd count", a + b.substr(0, 130), {"a", "b"}, 0, 0},
         {"tail of exactly half, even count", a + b + c.substr(0, 130), {"a", "b"}, 0, 130},
-        {"tail longer than half a record", a + b + c.substr(0, 200), {"a", "b"}, 0, 200},
-        {"less than one record", c.substr(0, 259), {}, 0, 259},
+        {"tail longer than half a record", a + b + c.substr(0, 200), {"a", "b", "c"}, 0, 0},
+        {"tail whose caption is cut", a + longCaption.substr(0, 200), {"a"}, 0, 200},
+        {"tail with an empty caption", a + record(9, "").substr(0, 200), {"a"}, 1, 0},
+        {"less than one record", c.substr(0, 259), {"c"}, 0, 0},
         {"caption length past a short tail", a + std::string(4, '\0') + '\xFF', {"a"}, 0, 5},
     };
     for (const Case& k : cases) {
@@ -179,7 +182,8 @@ TEST(Bookmarks, ForeignFilesKeepTableAndTabsInStep) {
         EXPECT_EQ(captions(load.table), k.captions) << k.what;
         EXPECT_EQ(load.table.nextSlot(), static_cast<int>(k.captions.size()) + 1) << k.what;
         EXPECT_EQ(load.emptyCaptionsSkipped, k.emptySkipped) << k.what;
-        EXPECT_EQ(load.partialTailBytes, k.tail) << k.what;
+        EXPECT_EQ(load.partialTailBytes, k.tailLost) << k.what;
+        EXPECT_EQ(load.savePolicy(), k.tailLost ? SavePolicy::BackupFirst : SavePolicy::Replace) << k.what;
     }
 
     // Every caption byte present belongs to the record: no length reads past it.
@@ -198,6 +202,30 @@ TEST(Bookmarks, MoreThan150RecordsGiveTheFirst150) {
     EXPECT_EQ(load.table.at(149).caption, "150");
     EXPECT_EQ(load.recordsBeyondCapacity, 2);
     EXPECT_TRUE(load.table.full());
+}
+
+TEST(Bookmarks, AFileHoldingMoreThanIsKeptIsBackedUpBeforeItIsOverwritten) {
+    // Records with an empty caption take none of the 150 slots.
+    std::string bytes = record(9, "");
+    for (int i = 1; i <= 151; ++i) bytes += record(i, std::to_string(i));
+    const std::string withTail = record(1, "a") + record(2, "b") + std::string(200, '\xFF');  // caption cut
+    for (const std::string& original : {bytes, withTail}) {
+        TempDir dir;
+        auto file = dir / "BibleBookmarks.dat";
+        test::writeAll(file, original);
+        BookmarkLoad load = loadBookmarks(file, kTextLength);
+        SavePolicy policy = load.savePolicy();
+        ASSERT_EQ(policy, SavePolicy::BackupFirst);
+        WriteResult r = saveBookmarks(file, load.table, policy);
+        ASSERT_TRUE(r) << r.detail;
+        EXPECT_TRUE(r.backedUp);
+        EXPECT_EQ(readAll(dir / "BibleBookmarks.dat.bak"), original);
+        EXPECT_EQ(readAll(file), encodeBookmarks(load.table));
+    }
+    BookmarkLoad load = decodeBookmarks(bytes, kTextLength);
+    EXPECT_EQ(load.table.count(), 150);
+    EXPECT_EQ(load.table.at(149).caption, "150");
+    EXPECT_EQ(load.recordsBeyondCapacity, 1);
 }
 
 TEST(Bookmarks, PositionsOutsideTheTextAreBroughtIn) {

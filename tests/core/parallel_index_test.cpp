@@ -251,6 +251,28 @@ TEST(ParallelLookup, TableAgreesWithTheScanForEveryKey) {
     EXPECT_EQ(idx.keyCount(), shippedLines().size());
 }
 
+// Texts dense with "!": every "!" starts a candidate key, and the table must
+// still be built in one pass (a megabyte of them would take hours if each
+// key were read up to its quote) and answer as the scan does.
+TEST(ParallelLookup, TextsDenseWithExclamationMarks) {
+    const std::string dense(1 << 20, '!');
+    struct Case {
+        std::string text;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {dense + "\"", {"!\"", "!!\"", "!!!!\"", "\"", "!1-1:1\""}},
+        {dense + "1-1:1\"22-32:9;\"\r\n", {"!1-1:1\"", "!!1-1:1\"", "!1-1:2\""}},
+        {"!a!b\"!c\"x!\"!\"", {"!b\"", "!a!b\"", "!c\"", "!\"", "!a\""}},
+    };
+    for (const Case& c : cases) {
+        const ParallelIndex idx(c.text);
+        for (const std::string& key : c.keys) EXPECT_EQ(idx.find(key), idx.findByScan(key)) << key;
+    }
+    const ParallelIndex idx(cases[0].text);
+    EXPECT_EQ(idx.find("!\""), (std::size_t{1} << 20) - 1);
+}
+
 // The index holds what the generator meant: one line per verse in canonical
 // order, passages in canonical order without repeats or the verse itself,
 // canonical books only, every place a verse of our text.

@@ -1,5 +1,11 @@
 #include "core/settings_file.h"
 
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "core/bookmarks.h"
+
 #include <gtest/gtest.h>
 
 #include "temp_dir.h"
@@ -168,6 +174,67 @@ TEST(ColourValue, ExplicitAndSystemColours) {
     EXPECT_EQ(colorToRgb(systemColor(5), desktop), (Rgb{255, 255, 255}));
     EXPECT_EQ(colorToRgb(kDesignedBackColor), classicSystemColor(22));
     EXPECT_EQ(colorToRgb(systemColor(200)), (Rgb{0, 0, 0}));
+}
+
+// Another user's file that this user cannot read: what the run keeps in
+// memory is not what the file holds, so the file is never overwritten.
+TEST(StoredFiles, AnUnreadableFileIsNeverOverwritten) {
+    struct Case {
+        const char* name;
+        std::function<SavePolicy(const std::filesystem::path&)> load;
+        std::function<WriteResult(const std::filesystem::path&, SavePolicy&)> save;
+    };
+    const Case cases[] = {
+        {"Settings.dat", [](const auto& f) { return loadSettings(f, 1000).savePolicy(); },
+         [](const auto& f, SavePolicy& p) { return saveSettings(f, SettingsRecord::designed(), p); }},
+        {"BibleBookmarks.dat", [](const auto& f) { return loadBookmarks(f, 1000).savePolicy(); },
+         [](const auto& f, SavePolicy& p) { return saveBookmarks(f, BookmarkTable{}, p); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        auto file = dir / c.name;
+        test::writeAll(file, std::string(520, '\x01'));
+        ::chmod(file.c_str(), 0);
+        EXPECT_TRUE(test::asAnotherUser(dir.path(), [&] {
+            SavePolicy policy = c.load(file);
+            WriteResult r = c.save(file, policy);
+            return policy == SavePolicy::Keep && r.ok && r.skipped;
+        })) << c.name;
+        ::chmod(file.c_str(), 0600);
+        EXPECT_EQ(readAll(file), std::string(520, '\x01')) << c.name;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{c.name});
+    }
+}
+
+TEST(SettingsFile, InvisibleTextGetsTheDesignedColours) {
+    const auto palette = [](int index) -> std::optional<Rgb> {
+        if (index == 5) return Rgb{1, 2, 3};
+        return std::nullopt;
+    };
+    struct Case {
+        ColorValue back, text;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {0, 0, true},                            // a zeroed record: black on black
+        {0x00FFFFFF, 0x00FFFFFF, true},          // white on white
+        {0x12FFFFFF, 0x00FFFFFF, true},          // the high byte of an explicit colour means nothing
+        {systemColor(5), 0x00030201, true},      // a system colour that the desktop draws the same
+        {systemColor(6), 0x00000000, true},      // classic window frame: black
+        {kDesignedBackColor, 0x00000000, false},
+        {0x00000000, 0x00FFFFFF, false},         // white on black is readable
+        {systemColor(5), 0x00FFFFFF, false},
+    };
+    for (const Case& c : cases) {
+        SettingsRecord r = SettingsRecord::designed();
+        r.backColor = c.back;
+        r.textColor = c.text;
+        r.caretPosition = 77;
+        EXPECT_EQ(useDesignedColorsIfInvisible(r, palette), c.replaced) << std::hex << c.back << " " << c.text;
+        EXPECT_EQ(r.backColor, c.replaced ? kDesignedBackColor : c.back);
+        EXPECT_EQ(r.textColor, c.replaced ? kDesignedTextColor : c.text);
+        EXPECT_EQ(r.caretPosition, 77);
+    }
 }
 
 }  // namespace kelvora

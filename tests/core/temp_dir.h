@@ -1,11 +1,15 @@
 #pragma once
 // Scratch directories and file helpers for the tests of the stored files.
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -77,5 +81,27 @@ private:
     rlimit saved_{};
     void (*oldHandler_)(int) = nullptr;
 };
+
+// Runs `body` in a child process and answers whether it exited with status 0
+// (a body answering true). A child killed by a signal answers false.
+inline bool inChildProcess(const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body() ? 0 : 1);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs `body` as a user other than the owner of the test's files: as root the
+// child takes the identity of "nobody", so that a mode-000 file is as
+// unreadable to it as another user's file is to the reader. `dir` is opened
+// to that user for creating files.
+inline bool asAnotherUser(const std::filesystem::path& dir, const std::function<bool()>& body) {
+    ::chmod(dir.c_str(), 0777);
+    return inChildProcess([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+        return body();
+    });
+}
 
 }  // namespace kelvora::test

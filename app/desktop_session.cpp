@@ -1,0 +1,65 @@
+#include "app/desktop_session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+
+#include "app/images.h"
+#include "app/main_window.h"
+#include "app/reader_app.h"
+#include "app/single_instance.h"
+#include "platform/termination_signals.h"
+
+namespace kelvora {
+
+void DesktopSession::setIdentity() {
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+    // The class part of WM_CLASS is taken from the application name when the
+    // first window is made; the program's title replaces the name afterwards.
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationId));
+}
+
+DesktopSession::DesktopSession()
+    : instance_(std::make_unique<SingleInstance>(QDir::currentPath())) {}
+
+DesktopSession::~DesktopSession() = default;
+
+bool DesktopSession::firstInFolder() const { return instance_->role() == SingleInstance::Role::First; }
+
+int DesktopSession::leavingStatus() const {
+    if (instance_->role() != SingleInstance::Role::NoAnswer) return 0;
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Кельвора"),
+                    QString::fromUtf8("Кельвора уже запущена в папке %1, но не отвечает.")
+                        .arg(QDir::toNativeSeparators(QDir::currentPath())),
+                    QMessageBox::Ok);
+    box.exec();
+    return 1;
+}
+
+void DesktopSession::attach(ReaderApp& reader) {
+    reader_ = &reader;
+    // Every window of the reader carries its icon, dialogs too.
+    QApplication::setWindowIcon(images::appIcon());
+    signals_ = std::make_unique<TerminationSignals>();
+    connect(signals_.get(), &TerminationSignals::received, this, &DesktopSession::endInOrder);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &DesktopSession::endInOrder);
+    connect(instance_.get(), &SingleInstance::comeUpRequested, this, [this] {
+        MainWindow* window = reader_ ? reader_->mainWindow() : nullptr;
+        if (!window) return;
+        // As Ctrl+O does for a hidden reader; a shown one is raised.
+        if (!window->isVisible()) {
+            window->minimiseCommand();
+        } else {
+            window->raise();
+            window->activateWindow();
+        }
+    });
+}
+
+void DesktopSession::endInOrder() {
+    MainWindow* window = reader_ ? reader_->mainWindow() : nullptr;
+    if (window) window->close();
+    else QApplication::quit();
+}
+
+}  // namespace kelvora
