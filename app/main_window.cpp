@@ -169,6 +169,13 @@ void MainWindow::startUp() {
     panelFont.setPointSize(10);
     panelFont.setBold(true);
     for (QLabel* label : statusPanels_) label->setFont(panelFont);
+    // What the first screen does not need comes after its first paint.
+    connect(view_, &TextView::firstPainted, this, &MainWindow::startAfterFirstPaint);
+    view_->showRange(caret, caret);
+    state_.history.reset(caret);
+}
+
+void MainWindow::startAfterFirstPaint() {
     parallel_->loadIndex();
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
     tray_->registerHotkeys({
@@ -178,8 +185,8 @@ void MainWindow::startUp() {
         {ctrl | Qt::Key_G, actions_->goTo, false, {}},
         {ctrlAlt | Qt::Key_C, actions_->copyVerse, false, [this] { contextMenu_->prepareForCaret(); }},
     });
-    view_->showRange(caret, caret);
-    state_.history.reset(caret);
+    if (actions_->parallelPanel->isChecked()) locateReference();  // the panel's list, now with its index
+    startedAfterFirstPaint_ = true;
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

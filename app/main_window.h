@@ -62,6 +62,9 @@ public:
     // its normal look back), locates and records it.
     void showOccurrence(TextPosition position, TextPosition length);
 
+    // True once what follows the first paint of the text (index, hotkeys) is in place.
+    bool startedAfterFirstPaint() const { return startedAfterFirstPaint_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -71,6 +74,8 @@ private:
     void buildStatusBar();
     void connectCommands();
     void startUp();
+    // What the first screen does not need: the parallel index and the hotkeys.
+    void startAfterFirstPaint();
     void setStatusPanel(int i, const std::string& text);
     void showPassage(const std::optional<ParallelJump>& jump);
     void openSelectedNode();
@@ -78,6 +83,7 @@ private:
     void stepChapter(bool forward);
 
     ReaderState& state_;
+    bool startedAfterFirstPaint_ = false;
 
     ReaderActions* actions_ = nullptr;
     TextView* view_ = nullptr;

@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextCursor>
 
 #include "app/look.h"
 #include "app/reader_actions.h"
@@ -77,11 +76,8 @@ ViewSettings::ViewSettings(ReaderState& state, const ReaderActions& actions, Tex
         if (chosenSize() != appliedTextSize_) applyChosenSize();
     });
 
-    // Both colour commands share one colour dialog.
-    colourDialog_ = new QColorDialog(parent);
-    colourDialog_->setObjectName("cd");
-    colourDialog_->setWindowTitle(QString::fromUtf8("Цвет"));
-    colourDialog_->setOption(QColorDialog::DontUseNativeDialog);
+    // Both colour commands share one colour dialog, made on first use: start-up does not need it.
+    dialogParent_ = parent;
     connect(actions.backgroundColour, &QAction::triggered, this, &ViewSettings::chooseBackColour);
     connect(actions.fontColour, &QAction::triggered, this, &ViewSettings::chooseFontColour);
 }
@@ -107,8 +103,7 @@ void ViewSettings::putCaretAtStart() {
 }
 
 void ViewSettings::scrollLineToTop(int line) {
-    // The scroll bar counts the wrapped lines of the blocks laid out so far.
-    view_->verticalScrollBar()->setValue(view_->document()->findBlockByNumber(line).firstLineNumber());
+    view_->scrollLineToTop(line);
 }
 
 void ViewSettings::applyChosenSize() {
@@ -132,6 +127,12 @@ void ViewSettings::applyChosenSize() {
 }
 
 bool ViewSettings::runColourDialog(const QColor& current) {
+    if (!colourDialog_) {
+        colourDialog_ = new QColorDialog(dialogParent_);
+        colourDialog_->setObjectName("cd");
+        colourDialog_->setWindowTitle(QString::fromUtf8("Цвет"));
+        colourDialog_->setOption(QColorDialog::DontUseNativeDialog);
+    }
     colourDialog_->setCurrentColor(current);
     return colourDialog_->exec() == QDialog::Accepted;
 }
@@ -149,11 +150,9 @@ void ViewSettings::chooseFontColour() {
     // The whole text takes the colour, words coloured by a search included;
     // the view's own colour makes it the default for any text put in later.
     look::setRoleColor(view_, QPalette::Text, color);
-    QTextCursor all(view_->document());
-    all.select(QTextCursor::Document);
     QTextCharFormat format;
     format.setForeground(color);
-    all.mergeCharFormat(format);
+    view_->formatRange(0, view_->text().size(), format);
     putCaretAtStart();
     look::setRoleColor(tree_, QPalette::Text, color);
     look::setRoleColor(parallelList_, QPalette::Text, color);

@@ -58,7 +58,8 @@ private:
     QWidget* tree_;
     QWidget* parallelList_;
     QComboBox* sizeBox_ = nullptr;
-    QColorDialog* colourDialog_ = nullptr;
+    QColorDialog* colourDialog_ = nullptr;  // made on first use
+    QWidget* dialogParent_ = nullptr;
     SettingsRecord settings_;                    // as read, and as last written
     SavePolicy savePolicy_ = SavePolicy::Replace;  // what loading decided for the save
     ColorValue backColor_ = kDesignedBackColor;

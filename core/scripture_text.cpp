@@ -7,7 +7,15 @@
 
 namespace kelvora {
 
-ScriptureText::ScriptureText(std::string bytes) : bytes_(std::move(bytes)) {
+ScriptureText::ScriptureText(std::string bytes) : owned_(std::move(bytes)), bytes_(owned_) { indexLines(); }
+
+ScriptureText::ScriptureText(std::string_view bytes, Borrowed) : bytes_(bytes), borrowed_(true) { indexLines(); }
+
+ScriptureText::ScriptureText(const ScriptureText& other)
+    : owned_(other.owned_), bytes_(other.borrowed_ ? other.bytes_ : std::string_view(owned_)),
+      borrowed_(other.borrowed_), lineStarts_(other.lineStarts_) {}
+
+void ScriptureText::indexLines() {
     lineStarts_.reserve(bytes_.size() / 100 + 1);
     lineStarts_.push_back(0);
     const char* base = bytes_.data();
@@ -21,7 +29,8 @@ ScriptureText::ScriptureText(std::string bytes) : bytes_(std::move(bytes)) {
 }
 
 const ScriptureText& ScriptureText::embedded() {
-    static const ScriptureText text{std::string(resources::bible())};
+    // The text is read in place from the program's image: nothing is copied.
+    static const ScriptureText text(resources::bible(), Borrowed{});
     return text;
 }
 

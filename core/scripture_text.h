@@ -14,6 +14,8 @@ using TextPosition = std::int32_t;
 class ScriptureText {
 public:
     explicit ScriptureText(std::string bytes);
+    ScriptureText(const ScriptureText& other);
+    ScriptureText& operator=(const ScriptureText&) = delete;
 
     // The text the program carries inside itself, loaded on first use.
     static const ScriptureText& embedded();
@@ -37,7 +39,14 @@ public:
     TextPosition fromViewPosition(int viewPosition) const;
 
 private:
-    std::string bytes_;
+    struct Borrowed {};
+    // A view onto bytes that outlive the text (the program's own resource).
+    ScriptureText(std::string_view bytes, Borrowed);
+    void indexLines();
+
+    std::string owned_;       // the bytes, unless they are borrowed
+    std::string_view bytes_;  // what the text is: owned_ or the borrowed bytes
+    bool borrowed_ = false;
     std::vector<TextPosition> lineStarts_;
 };
 

@@ -49,6 +49,8 @@ public:
         app_ = std::make_unique<ReaderApp>();
         app_->start();
         QTest::qWaitForWindowExposed(main());
+        // The hotkeys and the parallel index come after the first paint of the text.
+        QTest::qWaitFor([this] { return main()->startedAfterFirstPaint(); }, 10000);
         QTest::qWait(50);
     }
 

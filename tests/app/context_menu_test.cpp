@@ -382,14 +382,14 @@ void ContextMenuTest::typedCharactersAreSwallowed() {
     const TextPosition caret = inVerse(54, 3, 16, "возлюбил");
     caretAt(f, caret);
     f.view()->setFocus();
-    const int characters = f.view()->document()->characterCount();
+    const std::string characters(f.view()->text().bytes());
     const int top = f.view()->firstVisibleLine();
     QTest::keyClicks(f.view(), "abc xyz");
     for (QChar ch : u8("слово "))  // Cyrillic letters as a Russian layout types them
         QTest::sendKeyEvent(QTest::Click, f.view(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
     for (Qt::Key key : {Qt::Key_Space, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return})
         QTest::keyClick(f.view(), key);
-    QCOMPARE(f.view()->document()->characterCount(), characters);
+    QVERIFY(f.view()->text().bytes() == characters);
     QCOMPARE(f.view()->selectionStart(), caret);
     QCOMPARE(f.view()->firstVisibleLine(), top);  // a blank does not page the view either
     QCOMPARE(f.panel(2), u8("Ст.16"));

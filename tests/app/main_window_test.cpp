@@ -184,10 +184,9 @@ void MainWindowTest::trayMenuCaptions() {
 
 void MainWindowTest::clicksAndKeysRelocate() {
     test::ReaderFixture f;
-    const int before = f.view()->document()->characterCount();
+    const std::string before(f.view()->text().bytes());
     // A click on the second line (chapter line "Гл.1") of Genesis.
-    QTextCursor c(f.view()->document()->findBlockByNumber(1));
-    QRect rect = f.view()->cursorRect(c);
+    QRect rect = f.view()->cursorRect(f.view()->text().lineStart(1));
     QTest::mouseClick(f.view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center() + QPoint(2, 0));
     QCOMPARE(f.panels(), (QStringList{u8("Быт."), u8("Гл.1  "), u8("Ст."), ""}));
     QCOMPARE(f.state().clickPosition, f.view()->selectionStart());
@@ -197,7 +196,7 @@ void MainWindowTest::clicksAndKeysRelocate() {
     QTest::keyClicks(f.view(), "abc");
     QTest::keyClick(f.view(), Qt::Key_Backspace);
     QTest::keyClick(f.view(), Qt::Key_Delete);
-    QCOMPARE(f.view()->document()->characterCount(), before);
+    QVERIFY(f.view()->text().bytes() == before);
     QCOMPARE(f.panel(2), u8("Ст.1"));
 }
 

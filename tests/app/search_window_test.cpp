@@ -55,9 +55,7 @@ void clickEntry(test::ReaderFixture& f, int row) {
 
 // The format of the character at a text position of the main view.
 QTextCharFormat formatAt(test::ReaderFixture& f, TextPosition p) {
-    QTextCursor c(f.view()->document());
-    c.setPosition(f.state().text->toViewPosition(p) + 1);
-    return c.charFormat();
+    return f.view()->charFormatAt(p);
 }
 
 bool underlinedRed(const QTextCharFormat& format) {
@@ -289,7 +287,7 @@ void SearchWindowTest::choosingEntriesHighlightsAndRecords() {
     QVERIFY(underlinedRed(formatAt(f, second)));
     QCOMPARE(f.state().history.count(), 3);
     // Nothing of the text changed.
-    QCOMPARE(f.view()->toPlainText().size(), viewStringFromText(f.state().text->bytes()).size());
+    QVERIFY(f.view()->text().bytes() == ScriptureText::embedded().bytes());
 
     // "Назад" returns to the entry before, caret at the match's start.
     f.main()->actions()->back->trigger();

@@ -292,12 +292,9 @@ void SettingsWindowTest::colourCommands() {
     QCOMPARE(f.view()->selectionStart(), 0);
     QCOMPARE(f.view()->selectionLength(), 0);
     QCOMPARE(f.state().textColor, 0x000000C8u);
-    const QTextDocument* doc = f.view()->document();
-    for (int block : {0, doc->blockCount() / 2, doc->blockCount() - 100}) {
-        QTextCursor c(doc->findBlockByNumber(block));
-        c.movePosition(QTextCursor::NextCharacter);
-        QCOMPARE(c.charFormat().foreground().color(), ink);
-    }
+    const ScriptureText& text = f.view()->text();
+    for (int line : {0, text.lineCount() / 2, text.lineCount() - 100})
+        QCOMPARE(f.view()->charFormatAt(text.lineStart(line)).foreground().color(), ink);
 
     f.close();
     const QByteArray settings = readFile(f.dirPath(), "Settings.dat");

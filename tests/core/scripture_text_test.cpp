@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <regex>
 
 #include "core/goto_keys.h"
@@ -240,6 +241,20 @@ TEST(ScriptureText, LineIndexMapsToViewPositions) {
     EXPECT_EQ(empty.lineCount(), 1);
     EXPECT_EQ(empty.line(0), "");
     EXPECT_EQ(empty.toViewPosition(0), 0);
+}
+
+TEST(ScriptureText, CopiesKeepTheirBytes) {
+    // A short text lives inside its string object: a copy must read its own.
+    auto original = std::make_unique<ScriptureText>(std::string("ab\r\ncd"));
+    const ScriptureText copy(*original);
+    original.reset();
+    EXPECT_EQ(copy.bytes(), "ab\r\ncd");
+    EXPECT_EQ(copy.line(1), "cd");
+    // The program's own text is read in place, and so is a copy of it.
+    const ScriptureText& own = ScriptureText::embedded();
+    const ScriptureText ownCopy(own);
+    EXPECT_EQ(ownCopy.bytes().data(), own.bytes().data());
+    EXPECT_EQ(ownCopy.lineCount(), own.lineCount());
 }
 
 TEST(ScriptureText, ViewMappingRoundTripsOnTheWholeText) {
