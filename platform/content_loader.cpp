@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <map>
 
 #include "plugins/kelvora_content.h"
 
@@ -210,8 +211,13 @@ ContentText ContentLibraries::readText(std::string_view libraryFile, std::string
 MapStatus ContentLibraries::showMap(std::string_view libraryFile, std::string_view mapName,
                                     std::uintptr_t ownerWindow, std::string* detail) const {
     std::string why;
-    // Never closed: whatever the map library shows stays its own for the rest of the run.
-    void* handle = openLibrary(directory_, libraryFile, why).handle;
+    // Never closed: whatever the map library shows stays its own for the rest of
+    // the run. Loaded once per file, so later requests reuse it (and its open
+    // descriptor) rather than opening it again.
+    static std::map<std::filesystem::path, void*> loadedMaps;
+    const std::filesystem::path key = directory_ / std::string(libraryFile);
+    void*& handle = loadedMaps[key];
+    if (!handle) handle = openLibrary(directory_, libraryFile, why).handle;
     if (!handle) {
         if (detail) *detail = why;
         return MapStatus::LibraryNotLoaded;

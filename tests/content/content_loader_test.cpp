@@ -325,6 +325,15 @@ TEST(ContentLoader, MapCallPassesNameAndOwnerAndKeepsTheLibraryLoaded) {
     EXPECT_EQ(lastOwner(), 0u);
     ::dlclose(handle);  // only the reference taken here
 
+    // Further requests reuse the loaded library: no descriptor is left open per request.
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = openDescriptors();
+    EXPECT_EQ(ContentLibraries().showMap("Palestina.DLL", "two", 0), MapStatus::Shown);
+    EXPECT_EQ(ContentLibraries().showMap("Palestina.DLL", "one", 0), MapStatus::Shown);
+    EXPECT_EQ(openDescriptors(), before);
+
     // Libraries loaded while the map library stays loaded are themselves.
     const auto text = libraries.readText("TolkovEv.DLL", "_readMatf");
     EXPECT_TRUE(text.ok()) << text.detail;
