@@ -29,7 +29,8 @@ constexpr int kDesignedHeight = 415;
 
 CommentaryWindow::CommentaryWindow(ReaderState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName("TolkovForm");
-    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     // The designed face in the desktop's font size, never smaller than the
     // main text's 9 points; the commentary's own rich text may set others.
     QFont font = look::sansFont(0);

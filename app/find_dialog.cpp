@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -54,6 +55,9 @@ FindDialog::FindDialog(ReaderState& state, QWidget* parent) : QDialog(parent), s
     findButton_->setGeometry(263, 8, 71, 25);
     findButton_->setDefault(true);
     connect(findButton_, &QPushButton::clicked, this, &FindDialog::requestSearch);
+    // Enter in the field searches by itself, whatever the platform theme
+    // makes of the default button (see keyPressEvent).
+    connect(searchEdit_->lineEdit(), &QLineEdit::returnPressed, this, &FindDialog::requestSearch);
 
     cancelButton_ = new QPushButton(u8("Отмена"), searchPanel_);
     cancelButton_->setObjectName("B2");
@@ -142,6 +146,17 @@ void FindDialog::showEvent(QShowEvent* event) {
     // Only the step from hidden to shown opens the dialog; the return from
     // being minimised does not.
     if (!event->spontaneous()) prepareOpening();
+}
+
+void FindDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter from the field has searched already; the default button must not
+    // search a second time.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == searchEdit_->lineEdit()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FindDialog::prepareOpening() {

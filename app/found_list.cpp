@@ -1,5 +1,9 @@
 #include "app/found_list.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QShowEvent>
@@ -13,6 +17,10 @@
 
 namespace kelvora {
 namespace {
+
+constexpr int kDesignedWidth = 154;
+// The title bar's width beside its caption: the icon, three buttons, margins.
+constexpr int kTitleBarExtras = 110;
 
 // True when every character of the text exists in Windows-1251, the code
 // page of the scripture text; a text with any other character occurs nowhere.
@@ -63,7 +71,7 @@ FoundList::FoundList(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8("Список найденных слов"));
     setWindowFlags(look::kToolWindowFlags);
     setModal(false);
-    resize(154, 348);
+    resize(kDesignedWidth, 348);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -97,8 +105,6 @@ FoundList::FoundList(QWidget* parent) : QDialog(parent) {
 
 void FoundList::search(const QString& text, bool matchCase, BookInterval interval) {
     clear();
-    // The list comes up active, so that the arrow keys step through it at once.
-    look::present(this);
 
     const std::string pattern = cp(text);
     SearchResult result;
@@ -110,7 +116,19 @@ void FoundList::search(const QString& text, bool matchCase, BookInterval interva
     }
     setResults(std::move(result.matches), result.matchLength);
     setWindowTitle(qs(result.caption));
+    fitWidthToCaption();
+    // The list comes up active, so that the arrow keys step through it at once.
+    look::present(this);
     if (result.limitReached) showPlainMessage(this, qs(searchLimitMessage()));
+}
+
+void FoundList::fitWidthToCaption() {
+    // The title bar shows the caption between the window's icon and its
+    // buttons, in a bold face on most desktops.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarExtras;
+    resize(std::max(kDesignedWidth, needed), height());
 }
 
 void FoundList::clear() { setResults({}, matchLength_); }

@@ -85,6 +85,8 @@ protected:
 
 private:
     void chooseCurrentEntry();
+    // Wide enough for the caption, never narrower than designed.
+    void fitWidthToCaption();
 
     FoundListModel* model_ = nullptr;
     FoundListView* list_ = nullptr;

@@ -46,7 +46,7 @@ QLabel* caption(const char* name, const QString& text, QWidget* parent) {
 GotoDialog::GotoDialog(ReaderState& state, QWidget* parent) : QDialog(parent), state_(state) {
     setObjectName("GotoForm");
     setWindowTitle(QString::fromUtf8("Перейти к ..."));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::Tool);  // a tool window of the main window
     setModal(false);
 
     // The captions carry trailing blanks that pad their sunken frames.
@@ -158,8 +158,12 @@ void GotoDialog::goToChoice() {
     emit goToRequested(chapterKey(chapter), verseKey(verse), state_.catalogue.book(b).startOffset);
     hide();
     emit jumpDone();
+    emit closed();
 }
 
-void GotoDialog::reject() { hide(); }
+void GotoDialog::reject() {
+    hide();
+    emit closed();
+}
 
 }  // namespace kelvora

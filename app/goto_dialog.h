@@ -25,6 +25,8 @@ signals:
     void goToRequested(const std::string& chapterKey, const std::string& verseKey, TextPosition startPos);
     // The dialog hid after a jump: the reader goes on reading at the new place.
     void jumpDone();
+    // The dialog hid, after a jump or without one.
+    void closed();
 
 protected:
     // "Отмена" or Esc: hide, nothing else.

@@ -1,5 +1,7 @@
 #include "app/look.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
@@ -26,6 +28,16 @@ void setRoleColor(QWidget* w, QPalette::ColorRole role, const QColor& color) {
     QPalette pal = w->palette();
     pal.setColor(role, color);
     w->setPalette(pal);
+}
+
+QPoint insideAvailableArea(const QRect& frame, const QWidget* near) {
+    const QScreen* screen = near->screen() ? near->screen() : QApplication::primaryScreen();
+    if (!screen) return frame.topLeft();
+    const QRect area = screen->availableGeometry();
+    QPoint at = frame.topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+    return at;
 }
 
 void present(QWidget* window) {

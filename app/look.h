@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QRect>
 
 class QWidget;
 
@@ -19,10 +20,15 @@ QColor lightBackground();
 void setRoleColor(QWidget* w, QPalette::ColorRole role, const QColor& color);
 
 // The tool windows: a title bar with system menu, minimise and close
-// buttons, above the main window.
-inline constexpr Qt::WindowFlags kToolWindowFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
+// buttons. Made with the main window as parent, they stay above it only (not
+// above other programs) and have no task-bar entries of their own.
+inline constexpr Qt::WindowFlags kToolWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                                    Qt::WindowCloseButtonHint;
+
+// Where a window frame goes so that it lies inside the available area (not
+// under a panel) of the screen `near` is on, moved as little as possible.
+QPoint insideAvailableArea(const QRect& frame, const QWidget* near);
 
 // Shows a window, raises it and gives it the keyboard.
 void present(QWidget* window);

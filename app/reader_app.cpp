@@ -58,11 +58,13 @@ void ReaderApp::start() {
     QApplication::setApplicationName(QString::fromUtf8(kProgramTitle));
 
     main_ = std::make_unique<MainWindow>(state_);
-    find_ = std::make_unique<FindDialog>(state_);
-    list_ = std::make_unique<FoundList>();
-    goTo_ = std::make_unique<GotoDialog>(state_);
-    commentary_ = std::make_unique<CommentaryWindow>(state_);
-    prompt_ = std::make_unique<NotFoundPrompt>();
+    // The tool windows belong to the main window: the window manager keeps
+    // them above it and out of the task bar.
+    find_ = std::make_unique<FindDialog>(state_, main_.get());
+    list_ = std::make_unique<FoundList>(main_.get());
+    goTo_ = std::make_unique<GotoDialog>(state_, main_.get());
+    commentary_ = std::make_unique<CommentaryWindow>(state_, main_.get());
+    prompt_ = std::make_unique<NotFoundPrompt>(main_.get());
     connectWindows();
 
     look::showMaximisedOnScreen(main_.get());
@@ -94,19 +96,26 @@ void ReaderApp::connectWindows() {
     connect(prompt_.get(), &NotFoundPrompt::declined, find_.get(), &QWidget::close);
     commentarySearch_ = [this](const QString& text, TextPosition start) { return commentary_->findText(text, start); };
 
-    // The found-words list opens at the bottom-left corner of the main window
-    // (maximised, as it starts), and shows the occurrences chosen in it.
+    // The found-words list opens at the bottom-left corner of the main window,
+    // inside the screen's available area, and shows the occurrences chosen in it.
     connect(list_.get(), &FoundList::opened, this, [this] {
-        const QRect mainFrame = main_->frameGeometry();
-        list_->move(mainFrame.left(), mainFrame.height() - list_->frameGeometry().height());
+        QRect frame = list_->frameGeometry();
+        frame.moveBottomLeft(main_->frameGeometry().bottomLeft());
+        list_->move(look::insideAvailableArea(frame, main_.get()));
     });
     connect(list_.get(), &FoundList::occurrenceChosen, main, &MainWindow::showOccurrence);
 
     connect(goTo_.get(), &GotoDialog::goToRequested, main, &MainWindow::goToChapterVerse);
-    // The reader goes on reading at the new place: the main window takes the keys.
-    connect(goTo_.get(), &GotoDialog::jumpDone, this, [this] {
-        if (main_->isVisible()) main_->activateWindow();
-    });
+    // Once the go-to or the find dialog closes, the reader goes on reading:
+    // the text takes the keys (not the found list, which some window
+    // managers would activate next).
+    const auto backToText = [this] {
+        if (!main_->isVisible()) return;
+        main_->activateWindow();
+        main_->view()->setFocus(Qt::OtherFocusReason);
+    };
+    connect(goTo_.get(), &GotoDialog::closed, this, backToText);
+    connect(find_.get(), &QDialog::finished, this, backToText);
 
     connect(main->contentOpener(), &ContentOpener::commentaryRead, this, [this](const std::string& bytes) {
         commentary_->showText(bytes, main_->view()->palette().color(QPalette::Base));

@@ -74,7 +74,8 @@ void CommentaryWindowTest::commentaryShownWithCaptionAndBackground() {
     const Place before = placeOf(f);
     CommentaryWindow* w = f.app().commentaryWindow();
     QVERIFY(w->isHidden());
-    QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    // A tool window of the main window: kept above it, not above other programs.
+    QVERIFY(w->parentWidget() == f.main() && w->windowType() == Qt::Tool);
     QVERIFY(w->findChild<QStatusBar*>("StatusBar1"));
     QVERIFY(tolR(f)->isReadOnly());
     QCOMPARE(tolR(f)->objectName(), QString("TolR"));

@@ -80,7 +80,8 @@ void GotoWindowTest::listsAfterStartAndOk() {
     QVERIFY(d->isHidden());
     QCOMPARE(d->objectName(), QString("GotoForm"));
     QCOMPARE(d->windowTitle(), u8("Перейти к ..."));
-    QVERIFY(d->windowFlags() & Qt::WindowStaysOnTopHint);
+    // A tool window of the main window: kept above it, not above other programs.
+    QVERIFY(d->parentWidget() == f.main() && d->windowType() == Qt::Tool);
     QVERIFY(!d->isModal());
 
     QStringList books;

@@ -98,7 +98,8 @@ void SearchWindowTest::findDialogControlsAndOpening() {
     QTest::mouseClick(f.main()->findChild<QToolButton*>("ToolButton1"), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(d));
     QCOMPARE(d->windowTitle(), u8("Поиск"));
-    QVERIFY(d->windowFlags() & Qt::WindowStaysOnTopHint);
+    // A tool window of the main window: kept above it, not above other programs.
+    QVERIFY(d->parentWidget() == f.main() && d->windowType() == Qt::Tool);
     QCOMPARE(f.state().clickPosition, 0);
 
     auto* e = control<GroupBoxEdit>(d, "E");
