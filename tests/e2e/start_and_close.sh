@@ -7,7 +7,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill -9 "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 # Waits up to 10 seconds for the reader's window captioned Бытие.
 wait_for_window() {
