@@ -145,6 +145,7 @@ void MainWindow::connectCommands() {
         statusPanels_[3]->setText(text);
         statusPanels_[3]->repaint();  // seen before the long formatting that follows
         state_.shownPlace.panels[3] = cp(text);
+        locatedCaret_ = -1;  // the next key locates again and clears it, as before
     });
 }
 
@@ -317,6 +318,7 @@ void MainWindow::showPassage(const std::optional<ParallelJump>& jump) {
         showRange(jump->place.verseFind, jump->place.verseFind);
         for (int i = 0; i < 4; ++i) setStatusPanel(i, jump->panels[static_cast<size_t>(i)]);
         setWindowTitle(qs(jump->caption));
+        locatedCaret_ = -1;  // the panels show the jump, not the caret's place
         // No locate: the current reference, the tree and the list stay as they were.
     }
     recordPlace();
