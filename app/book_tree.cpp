@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 #include "app/images.h"
 #include "app/qt_text.h"
@@ -66,7 +67,12 @@ int BookTree::findLabel(const std::string& cp1251Label) const {
 void BookTree::setNodeImage(int index, int image) {
     if (index < 0 || index >= nodeCount()) return;
     QTreeWidgetItem* item = node(index);
-    item->setData(0, kImageRole, image);
+    {
+        // The number is not shown: telling the view would only make it
+        // measure its column again, which the icon's change does anyway.
+        const QSignalBlocker quiet(model());
+        item->setData(0, kImageRole, image);
+    }
     item->setIcon(0, images::treeImage(image));
 }
 

@@ -127,7 +127,9 @@ void MainWindow::connectCommands() {
         state_.clickPosition = view_->selectionStart();
     });
     connect(view_, &TextView::keyDown, this, &MainWindow::locateReference);
-    connect(view_, &TextView::keyUp, this, &MainWindow::locateReference);
+    connect(view_, &TextView::keyUp, this, [this] {
+        if (view_->selectionStart() != locatedCaret_ || state_.text != locatedText_) locateReference();
+    });
     connect(bookmarks_, &BookmarkBar::jumpRequested, this, [this](TextPosition from, TextPosition to) {
         view_->setFocus();
         showRange(from, to);
@@ -143,6 +145,7 @@ void MainWindow::connectCommands() {
         statusPanels_[3]->setText(text);
         statusPanels_[3]->repaint();  // seen before the long formatting that follows
         state_.shownPlace.panels[3] = cp(text);
+        locatedCaret_ = -1;  // the next key locates again and clears it, as before
     });
 }
 
@@ -214,8 +217,10 @@ void MainWindow::setStatusPanel(int i, const std::string& text) {
 void MainWindow::locateReference() {
     // Before start-up has loaded the text the view is empty: book 1 is located.
     static const ScriptureText noText{std::string()};
+    locatedCaret_ = view_->selectionStart();
+    locatedText_ = state_.text;
     const Location loc = kelvora::locateReference(state_.text ? *state_.text : noText, state_.catalogue,
-                                                  view_->selectionStart(), state_.locator);
+                                                  locatedCaret_, state_.locator);
     for (int i = 0; i < 3; ++i) setStatusPanel(i, loc.panels[static_cast<size_t>(i)]);
     if (!loc.onTitleLine) setStatusPanel(3, std::string());
 
@@ -313,6 +318,7 @@ void MainWindow::showPassage(const std::optional<ParallelJump>& jump) {
         showRange(jump->place.verseFind, jump->place.verseFind);
         for (int i = 0; i < 4; ++i) setStatusPanel(i, jump->panels[static_cast<size_t>(i)]);
         setWindowTitle(qs(jump->caption));
+        locatedCaret_ = -1;  // the panels show the jump, not the caret's place
         // No locate: the current reference, the tree and the list stay as they were.
     }
     recordPlace();

@@ -84,6 +84,10 @@ private:
 
     ReaderState& state_;
     bool startedAfterFirstPaint_ = false;
+    // The caret and text the status bar and tree were last located for: a
+    // key's release locates again only when its press moved the caret.
+    TextPosition locatedCaret_ = -1;
+    const ScriptureText* locatedText_ = nullptr;
 
     ReaderActions* actions_ = nullptr;
     TextView* view_ = nullptr;

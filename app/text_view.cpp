@@ -1010,13 +1010,24 @@ void TextView::paintEvent(QPaintEvent* event) {
         painted_ = true;
         QTimer::singleShot(0, this, &TextView::firstPainted);
     }
-    // Keep the laid-out lines of this screen and its neighbourhood only.
+    // Keep the laid-out lines of this screen and its neighbourhood only, and
+    // the last screenful, laid out ahead for a jump to the end.
     if (layouts_.size() > 600) {
         const int keepFrom = top_.line - 100, keepTo = line + 100;
+        const int endFrom = maxTop_ ? maxTop_->line : text_->lineCount();
         for (auto it = layouts_.begin(); it != layouts_.end();) {
-            if (it->first < keepFrom || it->first > keepTo) it = layouts_.erase(it);
+            if ((it->first < keepFrom || it->first > keepTo) && it->first < endFrom) it = layouts_.erase(it);
             else ++it;
         }
+    }
+    // Once the screen is painted, lay out the end of the text while idle, so
+    // that a jump there only paints.
+    if (!maxTop_ && !endLayoutPending_) {
+        endLayoutPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            endLayoutPending_ = false;
+            if (isVisible()) maxTop();
+        });
     }
 }
 

@@ -164,6 +164,7 @@ private:
     qreal tabDistance_ = 32;
     bool caretOn_ = true;
     bool painted_ = false;
+    bool endLayoutPending_ = false;  // the end's layout is asked for while idle
     bool caretInSight_ = false;  // the caret was on screen at the last paint
     bool dragging_ = false;
     int wheelRemainder_ = 0;

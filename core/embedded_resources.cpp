@@ -1,5 +1,9 @@
 #include "core/embedded_resources.h"
 
+namespace {
+#include "core/generated/line_starts.inc"
+}  // namespace
+
 // The files are pulled in by the assembler, so they travel inside the binary
 // without a conversion step. KELVORA_RESOURCE_DIR is set by the build.
 #define KELVORA_INCBIN(name, file)                                  \
@@ -21,6 +25,8 @@ namespace kelvora::resources {
 std::string_view bible() {
     return {kelvora_bible_begin, static_cast<size_t>(kelvora_bible_end - kelvora_bible_begin)};
 }
+
+std::span<const std::int32_t> bibleLineStarts() { return {kTextLineStarts, static_cast<size_t>(kTextLineCount)}; }
 
 std::string_view parallelIndex() {
     return {kelvora_parallel_begin, static_cast<size_t>(kelvora_parallel_end - kelvora_parallel_begin)};

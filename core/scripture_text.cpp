@@ -9,28 +9,41 @@ namespace kelvora {
 
 ScriptureText::ScriptureText(std::string bytes) : owned_(std::move(bytes)), bytes_(owned_) { indexLines(); }
 
-ScriptureText::ScriptureText(std::string_view bytes, Borrowed) : bytes_(bytes), borrowed_(true) { indexLines(); }
+ScriptureText::ScriptureText(std::string_view bytes, std::span<const TextPosition> lineStarts, Borrowed)
+    : bytes_(bytes), borrowed_(true) {
+    // A text ends with a line break, so its last line (the empty one) starts
+    // at its end; an index that does not end there belongs to another text.
+    if (!lineStarts.empty() && lineStarts.front() == 0 && lineStarts.back() == size() && !bytes_.empty() &&
+        bytes_.back() == '\n')
+        lineStarts_ = lineStarts;
+    else
+        indexLines();
+}
 
 ScriptureText::ScriptureText(const ScriptureText& other)
     : owned_(other.owned_), bytes_(other.borrowed_ ? other.bytes_ : std::string_view(owned_)),
-      borrowed_(other.borrowed_), lineStarts_(other.lineStarts_) {}
+      borrowed_(other.borrowed_), ownStarts_(other.ownStarts_),
+      lineStarts_(other.ownStarts_.empty() ? other.lineStarts_ : std::span<const TextPosition>(ownStarts_)) {}
 
 void ScriptureText::indexLines() {
-    lineStarts_.reserve(bytes_.size() / 100 + 1);
-    lineStarts_.push_back(0);
+    ownStarts_.reserve(bytes_.size() / 100 + 1);
+    ownStarts_.push_back(0);
     const char* base = bytes_.data();
     const char* end = base + bytes_.size();
     for (const char* p = base; p < end;) {
         const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
         if (!lf) break;
         p = static_cast<const char*>(lf) + 1;
-        lineStarts_.push_back(static_cast<TextPosition>(p - base));
+        ownStarts_.push_back(static_cast<TextPosition>(p - base));
     }
+    lineStarts_ = ownStarts_;
 }
 
 const ScriptureText& ScriptureText::embedded() {
-    // The text is read in place from the program's image: nothing is copied.
-    static const ScriptureText text(resources::bible(), Borrowed{});
+    // The text and its line index are read in place from the program's
+    // image: nothing is copied, and only the pages a reader looks at are
+    // touched.
+    static const ScriptureText text(resources::bible(), resources::bibleLineStarts(), Borrowed{});
     return text;
 }
 

@@ -3,6 +3,7 @@
 // of its line starts. Positions (TextPosition) are byte offsets into the
 // text, a line break counting two. Immutable once built.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,16 +39,20 @@ public:
     int toViewPosition(TextPosition p) const;
     TextPosition fromViewPosition(int viewPosition) const;
 
-private:
-    struct Borrowed {};
     // A view onto bytes that outlive the text (the program's own resource).
-    ScriptureText(std::string_view bytes, Borrowed);
+    // The line index may come ready-made with them, outliving it too; it is
+    // checked against the text's length and rebuilt when it does not fit.
+    struct Borrowed {};
+    ScriptureText(std::string_view bytes, std::span<const TextPosition> lineStarts, Borrowed);
+
+private:
     void indexLines();
 
     std::string owned_;       // the bytes, unless they are borrowed
     std::string_view bytes_;  // what the text is: owned_ or the borrowed bytes
     bool borrowed_ = false;
-    std::vector<TextPosition> lineStarts_;
+    std::vector<TextPosition> ownStarts_;        // the index, unless it is borrowed
+    std::span<const TextPosition> lineStarts_;  // ownStarts_ or the borrowed index
 };
 
 }  // namespace kelvora

@@ -7,6 +7,7 @@
 #include <memory>
 #include <regex>
 
+#include "core/embedded_resources.h"
 #include "core/goto_keys.h"
 #include "test_text.h"
 
@@ -255,6 +256,25 @@ TEST(ScriptureText, CopiesKeepTheirBytes) {
     const ScriptureText ownCopy(own);
     EXPECT_EQ(ownCopy.bytes().data(), own.bytes().data());
     EXPECT_EQ(ownCopy.lineCount(), own.lineCount());
+}
+
+TEST(ScriptureText, BuiltInLineIndexMatchesTheText) {
+    // The program carries its line index ready-made; it must be the one the
+    // text itself gives, line for line.
+    const std::span<const TextPosition> builtIn = resources::bibleLineStarts();
+    const ScriptureText scanned{std::string(resources::bible())};
+    ASSERT_EQ(builtIn.size(), static_cast<size_t>(scanned.lineCount()));
+    for (int n = 0; n < scanned.lineCount(); ++n) ASSERT_EQ(builtIn[static_cast<size_t>(n)], scanned.lineStart(n)) << n;
+    const ScriptureText& own = ScriptureText::embedded();
+    EXPECT_EQ(&own.bytes()[0], resources::bible().data());
+    EXPECT_EQ(own.lineCount(), scanned.lineCount());
+    EXPECT_EQ(own.lineStart(own.lineCount() - 1), own.size());
+    // An index that does not fit its text is not trusted.
+    static const TextPosition foreign[] = {0, 4, 9};
+    const std::string bytes = "ab\r\ncd\r\n";
+    const ScriptureText fitted(bytes, foreign, ScriptureText::Borrowed{});
+    EXPECT_EQ(fitted.lineCount(), 3);
+    EXPECT_EQ(fitted.line(1), "cd");
 }
 
 TEST(ScriptureText, ViewMappingRoundTripsOnTheWholeText) {
