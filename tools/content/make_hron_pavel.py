@@ -172,10 +172,10 @@ def passages(verses, bible, report, what):
     return out
 
 
-def epistle_verses(spec):
+def epistle_verses(places):
     """"Gal.1.15-Gal.1.16;1Cor.15.8" -> every verse of the places, English numbering."""
     out = []
-    for part in filter(None, spec.split(";")):
+    for part in filter(None, places.split(";")):
         ends = part.split("-")
         first = re.fullmatch(r"([1-3]?[A-Za-z]+)\.(\d+)\.(\d+)", ends[0])
         last = re.fullmatch(r"([1-3]?[A-Za-z]+)\.(\d+)\.(\d+)", ends[-1])
