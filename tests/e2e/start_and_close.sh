@@ -28,13 +28,18 @@ wait_for_window "at the first start"
 xdotool mousemove 330 66 click 1
 sleep 0.3
 printf '' | xclip -selection clipboard >/dev/null 2>&1
-xdotool key ctrl+alt+c
-sleep 0.5
-clip=$(xclip -o -selection clipboard 2>/dev/null || true)
+# The hotkeys come after the first paint: the copy is tried again until then.
+clip=""
+for _ in $(seq 10); do
+  xdotool key ctrl+alt+c
+  sleep 0.5
+  clip=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+  [ -n "$clip" ] && break
+done
 [ "$clip" = "[Быт.1:1] В начале сотворил Бог небо и землю." ] || fail "clipboard: '$clip'"
 
 xdotool key ctrl+alt+x
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "still running after Ctrl+Alt+X"
 [ "$(stat -c %s Settings.dat)" = 16 ] || fail "Settings.dat size"
 [ -f BibleBookmarks.dat ] && [ ! -s BibleBookmarks.dat ] || fail "BibleBookmarks.dat should be empty"
@@ -53,13 +58,27 @@ pid=$!
 wait_for_window "at the second start"
 [ -e ".Settings.dat.$gone.0.tmp" ] && fail "the temporary file of a gone process stayed"
 [ -e ".Settings.dat.$$.0.tmp" ] || fail "the temporary file of a running process was removed"
-xdotool key ctrl+alt+x
-sleep 1
+# The reader takes its hotkeys only after the first paint, so a press that
+# came too early is repeated until the message about the failed save shows.
+box=""
+for _ in $(seq 5); do
+  xdotool key ctrl+alt+x
+  for _ in $(seq 30); do
+    box=$(xdotool search --onlyvisible --name '^Кельвора' 2>/dev/null | head -1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "ended at the failed save instead of reporting it"
+done
+[ -n "$box" ] || fail "no message about the failed save"
 kill -0 "$pid" 2>/dev/null || fail "ended at the failed save instead of reporting it"
-# The message box about the failed save has the focus: OK closes it.
+# The message box has the focus: OK closes it.
+xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "still running after the message was closed"
 status=0
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid" || status=$?
 [ "$status" = 0 ] || fail "exit status $status with a file-size limit"
 cmp -s Settings.dat settings.before || fail "Settings.dat changed by a failed save"
