@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "app/images.h"
 #include "app/qt_text.h"
@@ -24,7 +25,11 @@ BookTree::BookTree(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
     setTextElideMode(Qt::ElideNone);
-    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The column is as wide as the widest label shown, measured here when a
+    // node opens or closes or the font changes: the view's own measuring
+    // would redo it at every change of a node's image, that is at every
+    // change of book while reading.
+    header()->setSectionResizeMode(0, QHeaderView::Fixed);
     header()->setStretchLastSection(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
@@ -44,10 +49,34 @@ BookTree::BookTree(QWidget* parent) : QTreeWidget(parent) {
     // An expanded node shows the open book; a collapsed one the closed book.
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         setNodeImage(absoluteIndex(item), 1);
+        fitColumn();
     });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
         setNodeImage(absoluteIndex(item), 0);
+        fitColumn();
     });
+    fitColumn();
+}
+
+void BookTree::fitColumn() {
+    int width = 0;
+    for (int i = 0; i < nodeCount(); ++i) {
+        const QTreeWidgetItem* item = node(i);
+        int depth = 0;
+        bool shown = true;
+        for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent(), ++depth) shown = shown && up->isExpanded();
+        if (!shown) continue;
+        // As the view measures a row: the item with its image, after the
+        // indentation of its level and of the root's decoration.
+        const int indent = indentation() * (depth + (rootIsDecorated() ? 1 : 0));
+        width = std::max(width, sizeHintForIndex(indexFromItem(item)).width() + indent);
+    }
+    header()->resizeSection(0, std::max(width, header()->minimumSectionSize()));
+}
+
+void BookTree::changeEvent(QEvent* event) {
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitColumn();
 }
 
 int BookTree::absoluteIndex(const QTreeWidgetItem* item) const {

@@ -33,8 +33,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Sets the column to the width of the widest label shown.
+    void fitColumn();
+
     std::vector<QTreeWidgetItem*> nodes_;
 };
 

@@ -1,6 +1,9 @@
 // The reading window as a user meets it: start-up, the book tree, history,
 // the splash, the minimise command and the tray menu, clicks and keys.
+#include <functional>
+
 #include <QComboBox>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QTextBlock>
 #include <QMenu>
@@ -20,6 +23,7 @@ class MainWindowTest : public QObject {
 private slots:
     void startUpState();
     void openingABookFromTheTree();
+    void treeColumnFitsTheShownLabels();
     void enterOnANodeOpensIt();
     void groupNodesOpenNothing();
     void splashGoesOnTheThirdTick();
@@ -97,6 +101,57 @@ void MainWindowTest::openingABookFromTheTree() {
     f.main()->actions()->forward->trigger();
     QCOMPARE(f.view()->selectionStart(), john.startOffset);
     QCOMPARE(f.state().history.count(), 1);
+}
+
+namespace {
+
+// The width a plain tree sizing its column to its contents gives for the same
+// nodes, images, font and opened nodes.
+int widthSizedToContents(const QTreeWidget* tree) {
+    QTreeWidget plain;
+    plain.setHeaderHidden(true);
+    plain.setFont(tree->font());
+    plain.setIndentation(tree->indentation());
+    plain.setUniformRowHeights(true);
+    plain.header()->setStretchLastSection(false);
+    plain.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    std::function<void(const QTreeWidgetItem*, QTreeWidgetItem*)> copy = [&](const QTreeWidgetItem* from,
+                                                                             QTreeWidgetItem* to) {
+        for (int i = 0; i < from->childCount(); ++i) {
+            auto* child = new QTreeWidgetItem(to);
+            child->setText(0, from->child(i)->text(0));
+            child->setIcon(0, from->child(i)->icon(0));
+            copy(from->child(i), child);
+        }
+        to->setExpanded(from->isExpanded());
+    };
+    copy(tree->invisibleRootItem(), plain.invisibleRootItem());
+    plain.resize(tree->size());
+    plain.header()->resizeSections(QHeaderView::ResizeToContents);
+    return plain.columnWidth(0);
+}
+
+}  // namespace
+
+// The column is as wide as the widest label shown: labels are never cut, and
+// closing a group gives the width back.
+void MainWindowTest::treeColumnFitsTheShownLabels() {
+    test::ReaderFixture f;
+    BookTree* tree = f.tree();
+    QCOMPARE(tree->columnWidth(0), widthSizedToContents(tree));
+    const int atStart = tree->columnWidth(0);
+    for (int i = 0; i < tree->nodeCount(); ++i) tree->node(i)->setExpanded(true);
+    QCOMPARE(tree->columnWidth(0), widthSizedToContents(tree));
+    const int allOpen = tree->columnWidth(0);
+    QVERIFY(allOpen > atStart);
+    const TextPosition revelation = f.state().catalogue.book(76).startOffset;
+    f.main()->showRange(revelation, revelation);  // a book change keeps the width
+    f.main()->locateReference();
+    QCOMPARE(f.state().highlightedBookNode, tree->findLabel(f.state().catalogue.book(76).fullName));
+    QCOMPARE(tree->columnWidth(0), widthSizedToContents(tree));
+    for (int i = 0; i < tree->nodeCount(); ++i) tree->node(i)->setExpanded(false);
+    QCOMPARE(tree->columnWidth(0), widthSizedToContents(tree));
+    QVERIFY(tree->columnWidth(0) < atStart);
 }
 
 void MainWindowTest::enterOnANodeOpensIt() {

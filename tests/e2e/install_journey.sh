@@ -85,15 +85,31 @@ wait_window() {  # a visible window whose name holds $1
   done
   return 1
 }
+# The reader takes its system-wide keys after its first paint: a key pressed
+# before then is pressed again, a few times, until it has acted.
 copy_verse() {
   printf '' | xclip -selection clipboard >/dev/null 2>&1
-  xdotool key ctrl+alt+c
-  for _ in $(seq 20); do
-    clip=$(xclip -o -selection clipboard 2>/dev/null || true)
+  clip=""
+  for _ in $(seq 5); do
+    xdotool key ctrl+alt+c
+    for _ in $(seq 20); do
+      clip=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+      [ -n "$clip" ] && break
+      sleep 0.1
+    done
     [ -n "$clip" ] && break
-    sleep 0.1
   done
   echo "$clip"
+}
+press_until_window() {  # presses $1 until a visible window whose name holds $2 shows
+  for _ in $(seq 5); do
+    xdotool key "$1"
+    for _ in $(seq 30); do
+      xdotool search --onlyvisible --name "$2" >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+  done
+  return 1
 }
 end_and_wait() {
   xdotool key ctrl+alt+x
@@ -110,8 +126,7 @@ wait_window 'Бытие' || fail "no window captioned Бытие"
 sleep 0.5
 
 # Go to Revelation 3:4: the last book, its third chapter, its fourth verse.
-xdotool key ctrl+g
-wait_window 'Перейти к' || fail "no go-to dialog"
+press_until_window ctrl+g 'Перейти к' || fail "no go-to dialog"
 sleep 0.3
 xdotool key End Tab Down Down Tab Down Down Down Return
 wait_window 'Откровение' || fail "no window captioned Откровение"
