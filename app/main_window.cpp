@@ -179,7 +179,7 @@ void MainWindow::startUp() {
 }
 
 void MainWindow::startAfterFirstPaint() {
-    parallel_->loadIndex();
+    parallel_->allowIndex();
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
     tray_->registerHotkeys({
         {ctrl | Qt::Key_O, actions_->minimise, true, {}},

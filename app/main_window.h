@@ -74,7 +74,8 @@ private:
     void buildStatusBar();
     void connectCommands();
     void startUp();
-    // What the first screen does not need: the parallel index and the hotkeys.
+    // What the first screen does not need: the parallel index (read from now
+    // on at its first use) and the hotkeys.
     void startAfterFirstPaint();
     void setStatusPanel(int i, const std::string& text);
     void showPassage(const std::optional<ParallelJump>& jump);

@@ -34,7 +34,7 @@ ParallelPanel::ParallelPanel(ReaderState& state, const ReaderActions& actions, T
 
 bool ParallelPanel::on() const { return on_; }
 
-void ParallelPanel::loadIndex() { state_.parallelIndex = &ParallelIndex::embedded(); }
+void ParallelPanel::allowIndex() { indexAllowed_ = true; }
 
 void ParallelPanel::follow(bool on) {
     on_ = on;
@@ -49,6 +49,7 @@ void ParallelPanel::follow(bool on) {
 
 void ParallelPanel::lookUp() {
     static const ParallelIndex nothingLoaded;
+    if (!state_.parallelIndex && indexAllowed_) state_.parallelIndex = &ParallelIndex::embedded();
     const ParallelIndex& index = state_.parallelIndex ? *state_.parallelIndex : nothingLoaded;
     // The located book: the book of the caret line, as the locator found it.
     const std::string bookText = std::to_string(state_.catalogue.bookAt(view_->selectionStart()));

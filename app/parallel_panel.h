@@ -24,8 +24,10 @@ public:
 
     QListWidget* list() const { return list_; }
     bool on() const;
-    // Loads the embedded index of parallel passages.
-    void loadIndex();
+    // From now on the embedded index of parallel passages may be read: it is
+    // read at the first look-up, so a reader who never turns the panel on
+    // never holds it (about 4 MB).
+    void allowIndex();
     // Fills the list for the located verse; called after each locate that
     // reached a verse while the panel is on.
     void lookUp();
@@ -46,6 +48,7 @@ private:
     QListWidget* list_ = nullptr;
     bool on_ = false;
     bool filling_ = false;
+    bool indexAllowed_ = false;
 };
 
 }  // namespace kelvora
