@@ -49,6 +49,12 @@ public:
         xcb_flush(connection_);
         if (!QTest::qWaitFor([&] { return isViewable(); }, 5000))
             return false;
+        return takeFocus();
+    }
+
+    // Gives the keyboard focus back to the window, as a click on it would.
+    bool takeFocus()
+    {
         xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
         xcb_flush(connection_);
         return focus() == window_;
