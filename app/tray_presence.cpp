@@ -100,13 +100,15 @@ void TrayPresence::setSystemWide(bool on) {
 }
 
 void TrayPresence::tellHeldKeys(const QStringList& keys) {
+    // The X server gives a key another program grabbed to that program, whichever window has the focus: the
+    // reader cannot have it at all, only its commands through the menus.
     const QString text =
         keys.size() == 1
-            ? QString::fromUtf8("Сочетание клавиш %1 уже занято другой программой, поэтому оно действует "
-                                "только в окнах Кельворы, а не во всей системе.")
+            ? QString::fromUtf8("Сочетание клавиш %1 уже занято другой программой и в Кельворе действовать не "
+                                "будет. Эту команду можно выбрать в меню.")
                   .arg(keys.front())
-            : QString::fromUtf8("Сочетания клавиш %1 уже заняты другой программой, поэтому они действуют "
-                                "только в окнах Кельворы, а не во всей системе.")
+            : QString::fromUtf8("Сочетания клавиш %1 уже заняты другой программой и в Кельворе действовать не "
+                                "будут. Эти команды можно выбрать в меню.")
                   .arg(keys.join(QStringLiteral(", ")));
     // Not modal: the reader can go on reading with the message in sight.
     auto* box = new QMessageBox(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok,

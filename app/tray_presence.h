@@ -59,8 +59,8 @@ public:
 
     // Makes the keys shortcuts of every window of the program and, while the
     // system-wide choice is on, registers them for the whole desktop, in this
-    // order. Keys another program holds reach only the program's own windows;
-    // the reader is told once which.
+    // order. A key another program holds goes to that program; the reader is
+    // told once a run which keys those are.
     void registerHotkeys(std::vector<Hotkey> hotkeys);
     // Acts on a key by its modifiers and key, as the table says.
     void hotkey(QKeyCombination keys);

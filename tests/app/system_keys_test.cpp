@@ -170,10 +170,17 @@ void SystemKeysTest::keysHeldByAnotherProgramAreToldOnce() {
     test::ReaderFixture f;
     QMessageBox* box = nullptr;
     QTRY_VERIFY((box = f.main()->findChild<QMessageBox*>("HeldKeysMessage")) && box->isVisible());
-    QCOMPARE(box->text(), u8("Сочетания клавиш Ctrl+Alt+X, Ctrl+G уже заняты другой программой, поэтому они "
-                             "действуют только в окнах Кельворы, а не во всей системе."));
+    QCOMPARE(box->text(), u8("Сочетания клавиш Ctrl+Alt+X, Ctrl+G уже заняты другой программой и в Кельворе "
+                             "действовать не будут. Эти команды можно выбрать в меню."));
     QCOMPARE(box->windowModality(), Qt::NonModal);  // the reader reads on
     box->close();
+    // The holder has the key even in the reader's own window; the reader's other keys are its own.
+    activate(f.main());
+    press("ctrl+alt+x", {});
+    QVERIFY(other.waitForControlPress(other.keycode('x')));
+    press("ctrl+f", {});
+    QTRY_VERIFY(f.app().findDialog()->isVisible());
+    QVERIFY(f.main()->isVisible());
 
     // Taking the keys again does not repeat the message.
     test::MessageBoxes boxes;
