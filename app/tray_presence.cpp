@@ -25,9 +25,11 @@ TrayPresence::TrayPresence(QWidget* mainWindow, const ReaderActions& actions)
     menu_->setObjectName("PopupMenu3");
     menu_->addAction(actions.minimise);
     menu_->addAction(actions.about);
-    menu_->addAction(actions.systemWideKeys);
     menu_->addSeparator()->setObjectName("N5");
     menu_->addAction(actions.quit);
+    // After the designed items, which keep their places.
+    menu_->addSeparator()->setObjectName("SystemWideKeysSeparator");
+    menu_->addAction(actions.systemWideKeys);
     connect(menu_, &QMenu::aboutToShow, this, [this] {
         minimise_->setText(QString::fromUtf8(main_->isVisible() ? "Свернуть" : "Развернуть"));
     });
