@@ -27,6 +27,8 @@ ContextMenu::ContextMenu(ReaderState& state, const ReaderActions& actions, TextV
     addAction(actions.copyVerse);
     separator("N9");
     addAction(actions.about);
+    separator("SystemWideKeysSeparator");
+    addAction(actions.systemWideKeys);
 
     connect(this, &QMenu::aboutToShow, this, &ContextMenu::prepareForCaret);
     connect(view, &TextView::contextMenuRequested, this, [this](const QPoint& at) { popup(at); });

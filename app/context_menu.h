@@ -20,7 +20,10 @@ class ContextMenu : public QMenu {
     Q_OBJECT
 public:
     // Positions of the items whose captions and states change at each opening.
-    enum Item { FindWord = 0, Find = 1, Goto = 3, Zakladka = 5, HideZakl = 6, Copy = 8, CopyVerse = 9, About = 11 };
+    enum Item {
+        FindWord = 0, Find = 1, Goto = 3, Zakladka = 5, HideZakl = 6, Copy = 8, CopyVerse = 9, About = 11,
+        SystemWideKeys = 13
+    };
 
     ContextMenu(ReaderState& state, const ReaderActions& actions, TextView* view, const BookmarkBar& bookmarks,
                 QWidget* parent);

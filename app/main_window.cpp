@@ -26,6 +26,7 @@
 #include "app/tray_presence.h"
 #include "app/view_settings.h"
 #include "core/atomic_file.h"
+#include "core/choices_file.h"
 #include "core/goto_keys.h"
 #include "core/tree_table.h"
 
@@ -154,16 +155,18 @@ void MainWindow::startUp() {
     state_.highlightedBookNode = 0;
     // The files are read while the view is still empty. Saves that were cut
     // off (the program was killed) leave their temporary files.
-    for (const char* file : {"Settings.dat", "BibleBookmarks.dat"}) removeStaleTemporaries(file);
+    for (const char* file : {"Settings.dat", "BibleBookmarks.dat", kChoicesFile}) removeStaleTemporaries(file);
     const TextPosition textLength = ScriptureText::embedded().size();
     const TextPosition caret = settings_->load(textLength);
     bookmarks_->load(textLength);
+    tray_->loadChoices();
     // A file that exists but could not be read is left alone for the run; the
     // reader hears of it once, when the window is up.
     QStringList unreadable;
     const QString cannotRead = QString::fromUtf8("Не удается прочитать файл %1. Программа не будет его перезаписывать.");
     if (settings_->keptUnread()) unreadable << cannotRead.arg("Settings.dat");
     if (bookmarks_->keptUnread()) unreadable << cannotRead.arg("BibleBookmarks.dat");
+    if (tray_->choicesKeptUnread()) unreadable << cannotRead.arg(kChoicesFile);
     if (!unreadable.isEmpty())
         QTimer::singleShot(0, this, [this, text = unreadable.join('\n')] { showPlainMessage(this, text); });
     state_.text = &ScriptureText::embedded();

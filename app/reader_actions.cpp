@@ -66,8 +66,9 @@ ReaderActions::ReaderActions(QObject* parent) : QObject(parent) {
         {&fontColour, "N10", "Цвет шрифта", nullptr, nullptr, -1},
         {&parallelPanel, "ParallelPanel", "Параллельные места", nullptr, nullptr, -1},
         {&about, "About", "О программе", nullptr, nullptr, 4},
-        {&minimise, "N1", "Свернуть", nullptr, "Ctrl+O", 5},
+        {&minimise, "N1", "Свернуть", "Свернуть или развернуть", "Ctrl+O", 5},
         {&quit, "N2", "Выйти", "Выход из программы", "Ctrl+Alt+X", 3},
+        {&systemWideKeys, "SystemWideKeys", "Сочетания клавиш во всей системе", nullptr, nullptr, -1},
     };
     for (const Row& row : rows) {
         auto* a = new QAction(u8(row.caption), this);
@@ -83,6 +84,8 @@ ReaderActions::ReaderActions(QObject* parent) : QObject(parent) {
         *row.action = a;
     }
     parallelPanel->setCheckable(true);
+    systemWideKeys->setCheckable(true);
+    systemWideKeys->setChecked(true);
 }
 
 QToolBar* ReaderActions::makeToolBar(QWidget* parent, QWidget* sizeBox) const {

@@ -7,8 +7,9 @@
 //
 // Each action's objectName is the name of its menu item (its toolbar button
 // keeps the toolbar's own name, see addToToolBar). Shortcuts are shown beside
-// the captions only: the keys arrive as system-wide hotkeys (TrayPresence)
-// or as the text view's own copy key, never as window shortcuts.
+// the captions only: the five command keys are handled by TrayPresence (in
+// every window of the program, and system-wide while systemWideKeys is
+// checked), the copy key by the text view itself.
 #include <QObject>
 
 class QAction;
@@ -46,6 +47,9 @@ public:
     QAction* about = nullptr;     // opens the help file
     QAction* minimise = nullptr;  // hides into the notification area or brings back
     QAction* quit = nullptr;      // closes the main window
+    // Checkable, checked by default: the five command keys reach the program
+    // from every window of the desktop; unchecked, only from its own windows.
+    QAction* systemWideKeys = nullptr;  // "Сочетания клавиш во всей системе"
 
     // The toolbar "ToolBar1" of the main window in its designed order. sizeBox
     // sits between the copy button and the settings button, whose drop-down

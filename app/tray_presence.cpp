@@ -1,8 +1,11 @@
 #include "app/tray_presence.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -10,19 +13,23 @@
 #include "app/images.h"
 #include "app/look.h"
 #include "app/reader_actions.h"
+#include "app/settings_ui.h"
 #include "kelvora_version.h"
 #include "platform/global_hotkeys.h"
 
 namespace kelvora {
 
 TrayPresence::TrayPresence(QWidget* mainWindow, const ReaderActions& actions)
-    : QObject(mainWindow), main_(mainWindow), minimise_(actions.minimise) {
+    : QObject(mainWindow), main_(mainWindow), minimise_(actions.minimise), systemWide_(actions.systemWideKeys) {
     menu_ = new QMenu(mainWindow);
     menu_->setObjectName("PopupMenu3");
     menu_->addAction(actions.minimise);
     menu_->addAction(actions.about);
     menu_->addSeparator()->setObjectName("N5");
     menu_->addAction(actions.quit);
+    // After the designed items, which keep their places.
+    menu_->addSeparator()->setObjectName("SystemWideKeysSeparator");
+    menu_->addAction(actions.systemWideKeys);
     connect(menu_, &QMenu::aboutToShow, this, [this] {
         minimise_->setText(QString::fromUtf8(main_->isVisible() ? "Свернуть" : "Развернуть"));
     });
@@ -38,15 +45,80 @@ TrayPresence::TrayPresence(QWidget* mainWindow, const ReaderActions& actions)
     });
     icon_->show();
     main_->installEventFilter(this);
+    // Only the reader's own choice is kept; loading the file sets the state quietly.
+    connect(systemWide_, &QAction::triggered, this, &TrayPresence::chooseSystemWide);
+    connect(systemWide_, &QAction::toggled, this, &TrayPresence::setSystemWide);
 }
 
 TrayPresence::~TrayPresence() = default;  // the hotkeys are released with the presence
 
+void TrayPresence::loadChoices() {
+    choices_ = kelvora::loadChoices(kChoicesFile);
+    choicesPolicy_ = choices_.savePolicy();
+    systemWide_->setChecked(choices_.choices.systemWideKeys);
+}
+
+void TrayPresence::chooseSystemWide(bool on) {
+    choices_.choices.systemWideKeys = on;
+    // A file that could not be read is kept as it is (the reader heard of it at start).
+    if (!saveChoices(kChoicesFile, choices_, choicesPolicy_))
+        showPlainMessage(main_, QString::fromUtf8("Не удается записать файл %1.").arg(kChoicesFile));
+}
+
 void TrayPresence::registerHotkeys(std::vector<Hotkey> hotkeys) {
     table_ = std::move(hotkeys);
+    // In the program's own windows the keys are shortcuts on every platform.
+    // A system-wide key never arrives here as well: the desktop gives a
+    // grabbed key to its grab, not to the focused window.
+    for (const Hotkey& h : table_) {
+        auto* shortcut = new QShortcut(QKeySequence(h.keys), main_);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, [this, keys = h.keys] { hotkey(keys); });
+        shortcuts_.push_back(shortcut);
+    }
     hotkeys_ = GlobalHotkeys::create();
-    for (size_t id = 0; id < table_.size(); ++id) hotkeys_->registerHotkey(static_cast<int>(id), table_[id].keys);
     connect(hotkeys_.get(), &GlobalHotkeys::activated, this, [this](int, QKeyCombination keys) { hotkey(keys); });
+    setSystemWide(systemWide_->isChecked());
+}
+
+void TrayPresence::setSystemWide(bool on) {
+    if (!hotkeys_) return;  // before start-up registers the keys
+    if (!on) {
+        hotkeys_->unregisterAll();
+        return;
+    }
+    QStringList held;
+    for (size_t id = 0; id < table_.size(); ++id) {
+        const Hotkey& h = table_[id];
+        if (!hotkeys_->registerHotkey(static_cast<int>(id), h.keys, h.action->toolTip()) && hotkeys_->isAvailable())
+            held << QKeySequence(h.keys).toString(QKeySequence::PortableText);
+    }
+    if (!held.isEmpty() && !toldHeldKeys_) {
+        toldHeldKeys_ = true;
+        // After the current event: start-up goes on, the window is painted.
+        QTimer::singleShot(0, this, [this, held] { tellHeldKeys(held); });
+    }
+}
+
+void TrayPresence::tellHeldKeys(const QStringList& keys) {
+    // The X server gives a key another program grabbed to that program, whichever window has the focus: the
+    // reader cannot have it at all, only its commands through the menus.
+    const QString text =
+        keys.size() == 1
+            ? QString::fromUtf8("Сочетание клавиш %1 уже занято другой программой и в Кельворе действовать не "
+                                "будет. Эту команду можно выбрать в меню.")
+                  .arg(keys.front())
+            : QString::fromUtf8("Сочетания клавиш %1 уже заняты другой программой и в Кельворе действовать не "
+                                "будут. Эти команды можно выбрать в меню.")
+                  .arg(keys.join(QStringLiteral(", ")));
+    // Not modal: the reader can go on reading with the message in sight.
+    auto* box = new QMessageBox(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok,
+                                main_);
+    box->setObjectName("HeldKeysMessage");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void TrayPresence::hotkey(QKeyCombination keys) {

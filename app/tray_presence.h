@@ -1,8 +1,10 @@
 #pragma once
 // The program's presence on the desktop beyond its main window: the
-// notification-area icon "RxTrayIcon1" with its menu "PopupMenu3", the
-// system-wide hotkeys, and the minimise command that hides the program into
-// the notification area together with its tool windows and brings it back.
+// notification-area icon "RxTrayIcon1" with its menu "PopupMenu3", the five
+// command keys (in every window of the program, and system-wide while the
+// reader chooses so, the choice kept in Kelvora.ini), and the minimise command
+// that hides the program into the notification area together with its tool
+// windows and brings it back.
 #include <QKeyCombination>
 #include <QObject>
 #include <array>
@@ -10,8 +12,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/choices_file.h"
+
 class QAction;
 class QMenu;
+class QShortcut;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -23,8 +28,9 @@ class ReaderActions;
 class TrayPresence : public QObject {
     Q_OBJECT
 public:
-    // A system-wide hotkey: the command it triggers, whether it acts while the
-    // main window is hidden, and what to do just before (may be empty).
+    // A command key: the command it triggers, whether it acts while the main
+    // window is hidden (only a system-wide key can), and what to do just
+    // before (may be empty).
     struct Hotkey {
         QKeyCombination keys;
         QAction* action;
@@ -45,10 +51,18 @@ public:
     // Which tool windows were visible when the main window last hid.
     const std::array<bool, 4>& toolWindowMemory() const { return memory_; }
 
-    // Registers the hotkeys for the whole desktop, in this order; a
-    // combination another program holds simply never arrives.
+    // Reads the reader's choice of system-wide keys (Kelvora.ini) into the
+    // checkable command; before registerHotkeys.
+    void loadChoices();
+    // True when Kelvora.ini exists but could not be read: it is left alone for the run.
+    bool choicesKeptUnread() const { return choicesPolicy_ == SavePolicy::Keep; }
+
+    // Makes the keys shortcuts of every window of the program and, while the
+    // system-wide choice is on, registers them for the whole desktop, in this
+    // order. A key another program holds goes to that program; the reader is
+    // told once a run which keys those are.
     void registerHotkeys(std::vector<Hotkey> hotkeys);
-    // Acts on a hotkey by its modifiers and key, as the table says.
+    // Acts on a key by its modifiers and key, as the table says.
     void hotkey(QKeyCombination keys);
 
     // Hides the program with its tool windows, or brings it back.
@@ -59,14 +73,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Takes the keys for the whole desktop, or gives them back.
+    void setSystemWide(bool on);
+    void chooseSystemWide(bool on);
+    void tellHeldKeys(const QStringList& keys);
+
     QWidget* main_;
     QAction* minimise_;
+    QAction* systemWide_;
     QSystemTrayIcon* icon_ = nullptr;
     QMenu* menu_ = nullptr;
     ToolWindows toolWindows_{};
     std::array<bool, 4> memory_{};
     std::unique_ptr<GlobalHotkeys> hotkeys_;
     std::vector<Hotkey> table_;
+    std::vector<QShortcut*> shortcuts_;
+    ChoicesLoad choices_;
+    SavePolicy choicesPolicy_ = SavePolicy::Replace;
+    bool toldHeldKeys_ = false;  // once a run
     bool minimising_ = false;
 };
 

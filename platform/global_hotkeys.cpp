@@ -1,6 +1,9 @@
 #include "platform/global_hotkeys.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
+
+#include "platform/portal_hotkeys.h"
 
 #ifdef KELVORA_HAVE_X11
 #include "platform/x11_hotkeys.h"
@@ -14,17 +17,30 @@ namespace {
 class NoHotkeys final : public GlobalHotkeys {
 public:
     bool isAvailable() const override { return false; }
-    bool registerHotkey(int, QKeyCombination) override { return false; }
+    bool registerHotkey(int, QKeyCombination, const QString& = {}) override { return false; }
     void unregisterHotkey(int) override {}
     void unregisterAll() override {}
 };
+
+GlobalHotkeys::Factory& factoryInUse()
+{
+    static GlobalHotkeys::Factory factory;
+    return factory;
+}
 
 } // namespace
 
 GlobalHotkeys::~GlobalHotkeys() = default;
 
+void GlobalHotkeys::setFactory(Factory factory)
+{
+    factoryInUse() = std::move(factory);
+}
+
 std::unique_ptr<GlobalHotkeys> GlobalHotkeys::create()
 {
+    if (factoryInUse())
+        return factoryInUse()();
 #ifdef KELVORA_HAVE_X11
     if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
@@ -33,6 +49,12 @@ std::unique_ptr<GlobalHotkeys> GlobalHotkeys::create()
         }
     }
 #endif
+    // A Wayland client cannot grab keys; the desktop portal may bind them for it.
+    if (qGuiApp && QGuiApplication::platformName() == QLatin1String("wayland")) {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected())
+            return std::make_unique<PortalHotkeys>(bus);
+    }
     return std::make_unique<NoHotkeys>();
 }
 

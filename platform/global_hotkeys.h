@@ -3,12 +3,15 @@
 // System-wide hotkeys: key combinations that reach the program whichever window has the keyboard focus.
 //
 // The interface is backend-neutral. `GlobalHotkeys::create()` picks the backend of the running Qt platform:
-// X11 (key grabs on the root window) under the xcb platform, otherwise a backend that registers nothing and
-// never emits, so the program runs unchanged where no backend exists (e.g. QT_QPA_PLATFORM=offscreen).
+// X11 (key grabs on the root window) under the xcb platform, the desktop portal's global shortcuts under the
+// wayland platform (PortalHotkeys), otherwise a backend that registers nothing and never emits, so the program
+// runs unchanged where no backend exists (e.g. QT_QPA_PLATFORM=offscreen).
 
 #include <QKeyCombination>
 #include <QObject>
+#include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace kelvora {
@@ -20,6 +23,11 @@ public:
     // The backend for the running platform. Needs a QGuiApplication; without one the no-op backend is returned.
     static std::unique_ptr<GlobalHotkeys> create();
 
+    // Makes create() answer what `factory` makes instead (tests put a backend on a private bus here); an empty
+    // function restores the platform's choice.
+    using Factory = std::function<std::unique_ptr<GlobalHotkeys>()>;
+    static void setFactory(Factory factory);
+
     ~GlobalHotkeys() override;
 
     // False for the no-op backend: registrations then always fail and nothing is ever activated.
@@ -29,7 +37,8 @@ public:
     // of the same id. Returns false when the combination cannot be had: the key has no key code on this keyboard,
     // the modifiers are not supported, this object already holds the combination under another id, or another
     // program holds it. Failures are not reported otherwise; such a combination simply never arrives.
-    virtual bool registerHotkey(int id, QKeyCombination combination) = 0;
+    // `description` says what the combination does, for desktops that show it to the user.
+    virtual bool registerHotkey(int id, QKeyCombination combination, const QString& description = {}) = 0;
 
     // Releases the combination registered under `id`; unknown ids are ignored.
     virtual void unregisterHotkey(int id) = 0;

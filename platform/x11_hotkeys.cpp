@@ -177,7 +177,7 @@ std::vector<std::uint16_t> X11Hotkeys::lockVariants() const
     return variants;
 }
 
-bool X11Hotkeys::registerHotkey(int id, QKeyCombination combination)
+bool X11Hotkeys::registerHotkey(int id, QKeyCombination combination, const QString&)
 {
     unregisterHotkey(id);
 

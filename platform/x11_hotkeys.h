@@ -22,7 +22,7 @@ public:
     ~X11Hotkeys() override;
 
     bool isAvailable() const override { return true; }
-    bool registerHotkey(int id, QKeyCombination combination) override;
+    bool registerHotkey(int id, QKeyCombination combination, const QString& description = {}) override;
     void unregisterHotkey(int id) override;
     void unregisterAll() override;
 

@@ -92,7 +92,7 @@ private slots:
     void copyVerseThroughTheMenu();
     void copySelection();
     void copyVerseHotkey();
-    void menuShortcutsDoNotActInTheWindow();
+    void commandKeysActOnceInTheWindow();
     void everyKeyRelocates();
     void typedCharactersAreSwallowed();
 };
@@ -131,10 +131,12 @@ void ContextMenuTest::itemsInOrder() {
         {"N11", "Копировать стих", "Ctrl+Alt+C"},
         {"N9", nullptr, ""},
         {"About", "О программе", ""},
+        {"SystemWideKeysSeparator", nullptr, ""},
+        {"SystemWideKeys", "Сочетания клавиш во всей системе", ""},
     };
     const QList<QAction*> actions = menu->actions();
-    QCOMPARE(actions.size(), 12);
-    for (int i = 0; i < 12; ++i) {
+    QCOMPARE(actions.size(), 14);
+    for (int i = 0; i < 14; ++i) {
         QAction* a = actions[i];
         QCOMPARE(a->objectName(), QString(items[i].name));
         QCOMPARE(a->isSeparator(), items[i].caption == nullptr);
@@ -142,6 +144,8 @@ void ContextMenuTest::itemsInOrder() {
         QCOMPARE(a->shortcut(), QKeySequence(QString(items[i].shortcut)));
         if (*items[i].shortcut) QVERIFY(a->isShortcutVisibleInContextMenu());
     }
+    // The tray menu offers the same choice.
+    QVERIFY(f.main()->tray()->menu()->actions().contains(menu->item(ContextMenu::SystemWideKeys)));
 }
 
 void ContextMenuTest::preparedCaptionsFollowTheCaret() {
@@ -333,23 +337,32 @@ void ContextMenuTest::copyVerseHotkey() {
     QCOMPARE(readClipboard(), QString("elsewhere"));
 }
 
-void ContextMenuTest::menuShortcutsDoNotActInTheWindow() {
+void ContextMenuTest::commandKeysActOnceInTheWindow() {
     test::ReaderFixture f;
     ContextMenu* menu = f.main()->contextMenu();
+    // The last opening found no verse and disabled its item: the key prepares anew all the same.
+    caretAt(f, test::chapterLine(54, 3) + 1);
+    menu->prepareForCaret();
+    QVERIFY(!menu->item(ContextMenu::CopyVerse)->isEnabled());
     caretAt(f, inVerse(54, 3, 16, "возлюбил", 3));
-    f.main()->contextMenu()->prepareForCaret();
-    QList<QSignalSpy*> spies;
-    for (QAction* a : menu->actions()) spies << new QSignalSpy(a, &QAction::triggered);
+    writeClipboardElsewhere("elsewhere");
+    QMap<QString, QSignalSpy*> spies;
+    for (QAction* a : menu->actions()) spies.insert(a->objectName(), new QSignalSpy(a, &QAction::triggered));
     f.main()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.main()));
     f.view()->setFocus();
     // Sent to the window as the keyboard would, not through the desktop grab.
     QTest::keyClick(f.view(), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(f.view(), Qt::Key_G, Qt::ControlModifier);
-    QTest::keyClick(f.view(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(f.view(), Qt::Key_C, Qt::ControlModifier);  // the view's own copy, no command
     QTest::keyClick(f.view(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
     QTest::qWait(50);
-    for (QSignalSpy* s : spies) QCOMPARE(s->count(), 0);
+    for (auto it = spies.cbegin(); it != spies.cend(); ++it) {
+        const bool once = it.key() == "Find" || it.key() == "Goto_" || it.key() == "N11";
+        QVERIFY2((*it)->count() == (once ? 1 : 0), qPrintable(it.key()));
+    }
+    QTRY_COMPARE(readClipboard(), u8(kJohn316));
+    QVERIFY(f.app().findDialog()->isVisible() && f.app().gotoDialog()->isVisible());
     qDeleteAll(spies);
 }
 

@@ -222,7 +222,7 @@ void MainWindowTest::trayMenuCaptions() {
     test::ReaderFixture f;
     QMenu* menu = f.main()->tray()->menu();
     QList<QAction*> actions = menu->actions();
-    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions.size(), 6);
     emit menu->aboutToShow();
     QCOMPARE(actions[0]->text(), u8("Свернуть"));
     QCOMPARE(actions[0]->shortcut(), QKeySequence("Ctrl+O"));
@@ -230,6 +230,9 @@ void MainWindowTest::trayMenuCaptions() {
     QVERIFY(actions[2]->isSeparator());
     QCOMPARE(actions[3]->text(), u8("Выйти"));
     QCOMPARE(actions[3]->shortcut(), QKeySequence("Ctrl+Alt+X"));
+    QVERIFY(actions[4]->isSeparator());
+    QCOMPARE(actions[5]->text(), u8("Сочетания клавиш во всей системе"));
+    QVERIFY(actions[5]->isCheckable() && actions[5]->isChecked());
     f.main()->tray()->minimiseCommand();
     emit menu->aboutToShow();
     QCOMPARE(actions[0]->text(), u8("Развернуть"));
