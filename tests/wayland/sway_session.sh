@@ -6,7 +6,8 @@
 # test's own virtual keyboard (a US PC keyboard) and pointer.
 #   sway_session.sh KELVORA VIRTUAL_INPUT KELVORA_CLI PART [SCREENSHOT.png]
 # PART "native": the window is a Wayland one with the application id, the start
-# prints nothing, "cdtn" typed into the search field (opened from the toolbar)
+# prints nothing (natively and through XWayland, where a notification-area host
+# started later gets the icon), "cdtn" typed into the search field (opened from the toolbar)
 # searches «свет», and the found list floats instead of being tiled.
 # PART "commands": Ctrl+F, Ctrl+G and Ctrl+Alt+C act inside the window, and the
 # minimise command (Ctrl+O) leaves the window on screen, as there is no
@@ -19,7 +20,7 @@ for tool in sway swaymsg python3; do
 done
 
 tmp=$(mktemp -d /tmp/kelvora-wayland.XXXXXX)
-sway_pid= reader_pid=
+sway_pid= reader_pid= x11_reader_pid= trayer_pid=
 stop() {  # a process by its id: TERM, then KILL after a bounded wait
   local pid=$1
   [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
@@ -27,25 +28,26 @@ stop() {  # a process by its id: TERM, then KILL after a bounded wait
   for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
   kill -9 "$pid" 2>/dev/null || true
 }
-cleanup() { stop "$reader_pid"; stop "$sway_pid"; rm -rf "$tmp"; }
+cleanup() { for pid in "$trayer_pid" "$x11_reader_pid" "$reader_pid" "$sway_pid"; do stop "$pid"; done; rm -rf "$tmp"; }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-# The compositor and the reader run as a user of their own; the build tree
-# must be readable for it.
+# The compositor and the reader run as a user of their own, the programs
+# copied where it can read them (a build tree under /root is not readable).
+mkdir -p "$tmp/run" "$tmp/home" "$tmp/work" "$tmp/work-x11" "$tmp/bin"
+chmod 700 "$tmp/run"
+cp "$kelvora" "$input" "$tmp/bin/"
+kelvora=$tmp/bin/$(basename "$kelvora") input=$tmp/bin/$(basename "$input")
 as_user=()
 if [ "$(id -u)" = 0 ]; then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  chown 65534:65534 "$tmp"
+  chown -R 65534:65534 "$tmp"
 fi
-"${as_user[@]}" test -x "$kelvora" -a -x "$input" || fail "the build tree is not readable for uid 65534"
-mkdir -p "$tmp/run" "$tmp/home" "$tmp/work"
-chmod 700 "$tmp/run"
-[ "$(id -u)" = 0 ] && chown 65534:65534 "$tmp/run" "$tmp/home" "$tmp/work"
 cat >"$tmp/sway.conf" <<'EOF'
 output HEADLESS-1 resolution 1280x1024 position 0 0
 xwayland enable
 default_border normal
+exec sh -c 'echo "$DISPLAY" >"$XDG_RUNTIME_DIR/x-display"'
 EOF
 chmod 644 "$tmp/sway.conf"
 
@@ -126,6 +128,30 @@ native)
   # ---- the found list floats above the main window, not tiled beside it ----
   IFS='|' read -r _ _ _ placement _ <<<"$list"
   [ "$placement" = floating ] || fail "the found list is $placement"
+  # ---- through XWayland: no warning without a notification area, and the
+  # icon appears once a notification-area host starts ----
+  for _ in $(seq 100); do [ -s "$tmp/run/x-display" ] && break; sleep 0.1; done
+  x_display=$(cat "$tmp/run/x-display" 2>/dev/null) || true
+  [ -n "$x_display" ] || fail "sway did not tell its XWayland display"
+  x_env=("${session_env[@]}" DISPLAY="$x_display" XDG_RUNTIME_DIR="$tmp/run")
+  "${as_user[@]}" "${x_env[@]}" QT_QPA_PLATFORM=xcb sh -c 'cd "$1" && exec "$2"' sh "$tmp/work-x11" "$kelvora" \
+    >"$tmp/reader-x11.log" 2>&1 &
+  x11_reader_pid=$!
+  x11=$(window_where 3 xwayland) || fail "the reader through XWayland did not appear: $(windows)"
+  sleep 1
+  [ ! -s "$tmp/reader-x11.log" ] || fail "the start through XWayland printed: $(cat "$tmp/reader-x11.log")"
+  "${as_user[@]}" "${x_env[@]}" trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel \
+    --height 24 >/dev/null 2>&1 &
+  trayer_pid=$!
+  icon=
+  for _ in $(seq 100); do
+    icon=$("${as_user[@]}" "${x_env[@]}" xwininfo -root -tree 2>/dev/null | grep -F '"Кельвора' | grep -F org.kelvora.Kelvora) || true
+    [ -n "$icon" ] && break
+    sleep 0.1
+  done
+  [ -n "$icon" ] || fail "no tray icon after the notification-area host started"
+  stop "$trayer_pid"
+  stop "$x11_reader_pid"
   if [ -n "$shot" ] && command -v grim >/dev/null; then
     "${as_user[@]}" "${user_env[@]}" grim "$tmp/run/shot.png" && cp "$tmp/run/shot.png" "$shot"
   fi
