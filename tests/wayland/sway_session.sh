@@ -66,11 +66,11 @@ for _ in $(seq 200); do
 done
 [ -n "$socket" ] && [ -n "$ipc" ] || fail "sway did not open its sockets"
 user_env=("${session_env[@]}" WAYLAND_DISPLAY="$socket" SWAYSOCK="$ipc")
-send() { "${as_user[@]}" "${user_env[@]}" "$input" "$@" || fail "virtual_input $*"; }
+send() { "${as_user[@]}" "${user_env[@]}" timeout 20 "$input" "$@" || fail "virtual_input $*"; }
 
 # The windows of the tree, one a line: app_id|X11 window|shell|floating|title|x|y (the top left of the content).
 windows() {
-  "${as_user[@]}" "${user_env[@]}" swaymsg -t get_tree -r | python3 -c '
+  "${as_user[@]}" "${user_env[@]}" timeout 5 swaymsg -t get_tree -r | python3 -c '
 import json, sys
 def walk(node, floating):
     if node.get("type") in ("con", "floating_con") and (node.get("app_id") or node.get("window")):
@@ -80,7 +80,7 @@ def walk(node, floating):
                                         r["x"] + w["x"], r["y"] + w["y"])))
     for child in node.get("nodes", []): walk(child, False)
     for child in node.get("floating_nodes", []): walk(child, True)
-walk(json.load(sys.stdin), False)'
+walk(json.load(sys.stdin), False)' 2>/dev/null || true
 }
 # Waits (bounded) until a window whose title begins so exists; prints its line.
 window_titled() { window_where 5 "$1"; }
@@ -98,7 +98,7 @@ window_where() {
 window_gone() {
   local title=$1 end=$((SECONDS + 20))
   while [ "$SECONDS" -lt "$end" ]; do
-    windows | awk -F'|' -v t="$title" 'index($5, t) == 1' | grep -q . || return 0
+    [ -n "$(windows | awk -F'|' -v t="$title" 'index($5, t) == 1')" ] || return 0
     sleep 0.1
   done
   return 1
@@ -145,7 +145,7 @@ native)
   trayer_pid=$!
   icon=
   for _ in $(seq 100); do
-    icon=$("${as_user[@]}" "${x_env[@]}" xwininfo -root -tree 2>/dev/null | grep -F '"Кельвора' | grep -F org.kelvora.Kelvora) || true
+    icon=$("${as_user[@]}" "${x_env[@]}" timeout 5 xwininfo -root -tree 2>/dev/null | grep -F '"Кельвора' | grep -F org.kelvora.Kelvora) || true
     [ -n "$icon" ] && break
     sleep 0.1
   done
@@ -153,7 +153,7 @@ native)
   stop "$trayer_pid"
   stop "$x11_reader_pid"
   if [ -n "$shot" ] && command -v grim >/dev/null; then
-    "${as_user[@]}" "${user_env[@]}" grim "$tmp/run/shot.png" && cp "$tmp/run/shot.png" "$shot"
+    "${as_user[@]}" "${user_env[@]}" timeout 10 grim "$tmp/run/shot.png" && cp "$tmp/run/shot.png" "$shot"
   fi
   ;;
 commands)
@@ -182,7 +182,7 @@ commands)
   # ---- no notification area: the minimise command keeps the window findable ----
   send key=ctrl+o
   for _ in $(seq 10); do
-    windows | awk -F'|' '$4 == "tiled"' | grep -q . || fail "the minimise command withdrew the window: $(windows)"
+    [ -n "$(windows | awk -F'|' '$4 == "tiled"')" ] || fail "the minimise command withdrew the window: $(windows)"
     sleep 0.2
   done
   ;;
