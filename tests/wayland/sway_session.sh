@@ -8,7 +8,8 @@
 # PART "native": the window is a Wayland one with the application id, the start
 # prints nothing (natively and through XWayland, where a notification-area host
 # started later gets the icon), "cdtn" typed into the search field (opened from the toolbar)
-# searches «свет», and the found list floats instead of being tiled.
+# searches «свет», the found list floats instead of being tiled, and a Russian
+# layout of the user's own types unchanged.
 # PART "commands": Ctrl+F, Ctrl+G and Ctrl+Alt+C act inside the window, and the
 # minimise command (Ctrl+O) leaves the window on screen, as there is no
 # notification area.
@@ -128,6 +129,15 @@ native)
   # ---- the found list floats above the main window, not tiled beside it ----
   IFS='|' read -r _ _ _ placement _ <<<"$list"
   [ "$placement" = floating ] || fail "the found list is $placement"
+  # ---- a user who has switched to a Russian layout of their own (here the
+  # phonetic one) types what it gives, not the standard layout's letters ----
+  send key=Escape wait=300 key=Escape  # the found list, then the find dialog
+  window_gone "Поиск" || fail "Escape did not close the find dialog"
+  send click=$((main_x + 108)),$((main_y + 13))
+  window_titled "Поиск" >/dev/null || fail "the find dialog did not open again: $(windows)"
+  send --layout ru --variant phonetic type=земля key=Return
+  expected=$("$cli" search "земля" | sed -n 1p)
+  window_titled "$expected" >/dev/null || fail "no found list «$expected» for «земля» typed on a Russian layout: $(windows)"
   # ---- through XWayland: no warning without a notification area, and the
   # icon appears once a notification-area host starts ----
   for _ in $(seq 100); do [ -s "$tmp/run/x-display" ] && break; sleep 0.1; done

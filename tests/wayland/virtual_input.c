@@ -3,7 +3,7 @@
  * physical PC keyboard in a given layout and as a virtual pointer, and sends
  * what its arguments say, in order:
  *
- *   virtual_input [--layout us] [--size 1280x1024] ACTION...
+ *   virtual_input [--layout us] [--variant NAME] [--size 1280x1024] ACTION...
  *     type=TEXT     presses the keys that type TEXT in the layout (Shift where needed)
  *     key=ctrl+f    presses a key with modifiers (ctrl, alt, shift, super; keys by
  *                   their XKB names: f, Return, Escape, Down)
@@ -208,6 +208,7 @@ static int send_keymap(struct input* in) {
 
 int main(int argc, char** argv) {
     const char* layout = "us";
+    const char* variant = "";
     struct input in = {0};
     in.width = 1280;
     in.height = 1024;
@@ -215,11 +216,14 @@ int main(int argc, char** argv) {
     for (; first + 1 < argc && strncmp(argv[first], "--", 2) == 0; first += 2) {
         if (strcmp(argv[first], "--layout") == 0)
             layout = argv[first + 1];
+        else if (strcmp(argv[first], "--variant") == 0)
+            variant = argv[first + 1];
         else if (strcmp(argv[first], "--size") != 0 || sscanf(argv[first + 1], "%ux%u", &in.width, &in.height) != 2)
             break;
     }
     if (first >= argc || strncmp(argv[first], "--", 2) == 0) {
-        fprintf(stderr, "usage: virtual_input [--layout us] [--size 1280x1024] type=TEXT|key=ctrl+f|click=X,Y|wait=MS...\n");
+        fprintf(stderr, "usage: virtual_input [--layout us] [--variant NAME] [--size 1280x1024] "
+                        "type=TEXT|key=ctrl+f|click=X,Y|wait=MS...\n");
         return 2;
     }
 
@@ -238,10 +242,10 @@ int main(int argc, char** argv) {
     }
 
     struct xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    const struct xkb_rule_names names = {"evdev", "pc105", layout, "", ""};
+    const struct xkb_rule_names names = {"evdev", "pc105", layout, variant, ""};
     in.keymap = context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : NULL;
     if (!in.keymap) {
-        fprintf(stderr, "virtual_input: no keymap for layout %s\n", layout);
+        fprintf(stderr, "virtual_input: no keymap for layout %s(%s)\n", layout, variant);
         return 2;
     }
     in.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(g.keyboards, g.seat);
