@@ -36,6 +36,24 @@ TrayPresence::TrayPresence(QWidget* mainWindow, const ReaderActions& actions)
     // Queued: the command may hide the window whose menu is still closing.
     connect(actions.minimise, &QAction::triggered, this, &TrayPresence::minimiseCommand, Qt::QueuedConnection);
 
+    // Without a notification area no icon is made (Qt's stand-in for one
+    // warns on Wayland); one whose host starts later is looked for now and then.
+    if (!showTrayIcon()) {
+        trayWatch_ = new QTimer(this);
+        connect(trayWatch_, &QTimer::timeout, this, [this] {
+            if (showTrayIcon()) trayWatch_->stop();
+        });
+        trayWatch_->start(2000);
+    }
+    main_->installEventFilter(this);
+    // Only the reader's own choice is kept; loading the file sets the state quietly.
+    connect(systemWide_, &QAction::triggered, this, &TrayPresence::chooseSystemWide);
+    connect(systemWide_, &QAction::toggled, this, &TrayPresence::setSystemWide);
+}
+
+bool TrayPresence::showTrayIcon() {
+    if (icon_) return true;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
     icon_ = new QSystemTrayIcon(images::appIcon(), this);
     icon_->setObjectName("RxTrayIcon1");
     icon_->setToolTip(QString::fromUtf8(kTrayHint));
@@ -44,10 +62,7 @@ TrayPresence::TrayPresence(QWidget* mainWindow, const ReaderActions& actions)
         if (reason == QSystemTrayIcon::Trigger) minimiseCommand();
     });
     icon_->show();
-    main_->installEventFilter(this);
-    // Only the reader's own choice is kept; loading the file sets the state quietly.
-    connect(systemWide_, &QAction::triggered, this, &TrayPresence::chooseSystemWide);
-    connect(systemWide_, &QAction::toggled, this, &TrayPresence::setSystemWide);
+    return true;
 }
 
 TrayPresence::~TrayPresence() = default;  // the hotkeys are released with the presence

@@ -18,6 +18,7 @@ class QAction;
 class QMenu;
 class QShortcut;
 class QSystemTrayIcon;
+class QTimer;
 class QWidget;
 
 namespace kelvora {
@@ -45,7 +46,11 @@ public:
     TrayPresence(QWidget* mainWindow, const ReaderActions& actions);
     ~TrayPresence() override;
 
+    // The notification-area icon; null while the desktop has no notification area.
     QSystemTrayIcon* icon() const { return icon_; }
+    // Makes and shows the icon if a notification area exists now; false when
+    // there is none.
+    bool showTrayIcon();
     QMenu* menu() const { return menu_; }
     void setToolWindows(const ToolWindows& windows) { toolWindows_ = windows; }
     // Which tool windows were visible when the main window last hid.
@@ -82,6 +87,7 @@ private:
     QAction* minimise_;
     QAction* systemWide_;
     QSystemTrayIcon* icon_ = nullptr;
+    QTimer* trayWatch_ = nullptr;  // looks for a notification area while there is none
     QMenu* menu_ = nullptr;
     ToolWindows toolWindows_{};
     std::array<bool, 4> memory_{};

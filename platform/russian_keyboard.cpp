@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "platform/xkb_layouts.h"
+#include "platform/xkb_russian_keymap.h"
 #include "core/russian_layout.h"
 
 namespace kelvora {
@@ -31,7 +32,13 @@ RussianKeyboardInput::RussianKeyboardInput(QObject* field) : QObject(field), fie
 void RussianKeyboardInput::arm() {
     if (!display_) display_ = x11Display();
     armed_ = false;
-    if (!display_) return;
+    if (!display_) {
+        // The keycodes of Wayland's key events are XKB keycodes too; its
+        // active layout is not known here.
+        armedGroup_ = -1;
+        armed_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+        return;
+    }
     russianGroup_ = xkb::russianGroup(display_);
     armedGroup_ = xkb::currentGroup(display_);
     // Without a Russian group the keys are read through the standard Russian layout itself.
@@ -41,19 +48,25 @@ void RussianKeyboardInput::arm() {
 bool RussianKeyboardInput::eventFilter(QObject* watched, QEvent* event) {
     if (!armed_ || watched != field_ || event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    // Events made in the program (no X keycode) are not the keyboard's.
+    // Events made in the program (no keycode) are not the keyboard's.
     if (key->nativeScanCode() == 0) return false;
-    if (groupOfState(key->nativeModifiers()) != armedGroup_) {
+    const bool switched = display_ ? groupOfState(key->nativeModifiers()) != armedGroup_
+                                   : !key->text().isEmpty() && key->text().at(0).script() == QChar::Script_Cyrillic;
+    if (switched) {
         armed_ = false;  // the user has switched the layout
         return false;
     }
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     if (key->text().isEmpty() || !key->text().at(0).isPrint()) return false;
     const quint32 state = key->nativeModifiers();
-    const char32_t ch = russianGroup_ >= 0
-                            ? xkb::characterOf(display_, key->nativeScanCode(), russianGroup_, state)
-                            : russianLayoutCharacter(key->nativeScanCode(), (state & 1) != 0 /* Shift */,
-                                                     (state & 2) != 0 /* Lock */);
+    const bool shift = (state & 1) != 0, capsLock = (state & 2) != 0;  // Shift and Lock, in X and XKB state alike
+    char32_t ch = 0;
+    if (russianGroup_ >= 0 && display_) {
+        ch = xkb::characterOf(display_, key->nativeScanCode(), russianGroup_, state);
+    } else {
+        if (!display_) ch = xkb::russianKeymapCharacter(key->nativeScanCode(), shift, capsLock);
+        if (ch == 0) ch = russianLayoutCharacter(key->nativeScanCode(), shift, capsLock);
+    }
     if (ch == 0 || ch > 0xffff) return false;
     const QChar typed(static_cast<char16_t>(ch));
     if (!typed.isPrint()) return false;

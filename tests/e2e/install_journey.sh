@@ -28,7 +28,7 @@ case $mode in
     deb=$(ls "$tmp"/package/kelvora_*_amd64.deb)
     [[ $(basename "$deb") =~ ^kelvora_[0-9.]+_amd64\.deb$ ]] || fail "package name $(basename "$deb")"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for d in libqt6core6 libqt6widgets6 libqt6gui6 libqt6svg6 qt6-translations-l10n; do
+    for d in libqt6core6 libqt6widgets6 libqt6gui6 qt6-wayland libqt6svg6 qt6-translations-l10n; do
       [[ ", $depends," == *", $d"[\ ,]* ]] || fail "Depends lacks $d: $depends"
     done
     # Errors only; warnings and notes are a matter of taste.
