@@ -5,6 +5,8 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTranslator>
 
 #include "app/commentary_window.h"
@@ -12,6 +14,7 @@
 #include "app/find_dialog.h"
 #include "app/found_list.h"
 #include "app/goto_dialog.h"
+#include "app/images.h"
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/not_found_prompt.h"
@@ -54,6 +57,8 @@ void ReaderApp::start() {
     splash->repaint();
     QApplication::processEvents();  // the splash on screen before the long start
 
+    // Every window of the reader carries its icon, dialogs too.
+    QApplication::setWindowIcon(images::appIcon());
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(QString::fromUtf8(kProgramTitle));
 
@@ -65,6 +70,9 @@ void ReaderApp::start() {
     goTo_ = std::make_unique<GotoDialog>(state_, main_.get());
     commentary_ = std::make_unique<CommentaryWindow>(state_, main_.get());
     prompt_ = std::make_unique<NotFoundPrompt>(main_.get());
+    for (QWidget* tool : std::initializer_list<QWidget*>{find_.get(), list_.get(), goTo_.get(), commentary_.get(),
+                                                        prompt_.get()})
+        look::keepOutOfTaskBar(tool);
     connectWindows();
 
     look::showMaximisedOnScreen(main_.get());
@@ -97,10 +105,22 @@ void ReaderApp::connectWindows() {
     commentarySearch_ = [this](const QString& text, TextPosition start) { return commentary_->findText(text, start); };
 
     // The found-words list opens at the bottom-left corner of the main window,
+    // just above its status bar (whose book and chapter stay in sight),
     // inside the screen's available area, and shows the occurrences chosen in it.
     connect(list_.get(), &FoundList::opened, this, [this] {
         QRect frame = list_->frameGeometry();
-        frame.moveBottomLeft(main_->frameGeometry().bottomLeft());
+        const QWidget* bar = main_->statusBar();
+        const QScreen* screen = main_->screen();
+        if (main_->isMaximized() && screen) {
+            // Where the window manager puts a maximised window: the list may
+            // come back with it before the window manager has done so.
+            const QRect area = screen->availableGeometry();
+            frame.moveLeft(area.left());
+            frame.moveBottom(area.bottom() - bar->height());
+        } else {
+            frame.moveLeft(main_->frameGeometry().left());
+            frame.moveBottom(bar->mapToGlobal(QPoint(0, 0)).y() - 1);
+        }
         list_->move(look::insideAvailableArea(frame, main_.get()));
     });
     connect(list_.get(), &FoundList::occurrenceChosen, main, &MainWindow::showOccurrence);

@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
 
 #include "app/images.h"
 #include "app/look.h"
@@ -61,18 +62,45 @@ void TrayPresence::hotkey(QKeyCombination keys) {
     }
 }
 
+bool TrayPresence::notificationAreaHolds() const {
+    return icon_ && icon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void TrayPresence::minimiseCommand() {
-    if (main_->isVisible()) {
-        for (size_t i = 0; i < toolWindows_.size(); ++i) {
-            memory_[i] = toolWindows_[i] && toolWindows_[i]->isVisible();
-            if (memory_[i]) toolWindows_[i]->hide();
-        }
-        main_->hide();
-        return;
+    if (main_->isVisible() && !main_->isMinimized())
+        putAway(main_->isMaximized());
+    else
+        bringBack();
+}
+
+void TrayPresence::putAway(bool maximised) {
+    away_ = true;
+    comeBackMaximised_ = maximised;
+    for (size_t i = 0; i < toolWindows_.size(); ++i) {
+        memory_[i] = toolWindows_[i] && toolWindows_[i]->isVisible();
+        if (memory_[i]) toolWindows_[i]->hide();
     }
-    look::showMaximisedOnScreen(main_);
+    // Hidden only where the notification area's icon brings it back; else
+    // minimised, so that the task bar does. A window already minimised by
+    // its title bar is hidden as it is, never shown again first.
+    if (notificationAreaHolds())
+        main_->hide();
+    else if (!main_->isMinimized())
+        main_->showMinimized();
+}
+
+void TrayPresence::bringBack() {
+    away_ = false;
+    if (comeBackMaximised_)
+        look::showMaximisedOnScreen(main_);
+    else
+        main_->showNormal();
     main_->raise();
     main_->activateWindow();
+    showToolWindows();
+}
+
+void TrayPresence::showToolWindows() {
     if (memory_[0] && toolWindows_[0]) toolWindows_[0]->show();
     for (QWidget* w : toolWindows_)
         if (w && w->isVisible()) w->raise();
@@ -81,14 +109,20 @@ void TrayPresence::minimiseCommand() {
 }
 
 bool TrayPresence::eventFilter(QObject* watched, QEvent* event) {
-    // The program goes to the notification area instead of the taskbar.
-    if (watched == main_ && event->type() == QEvent::WindowStateChange && main_->isMinimized() && !minimising_) {
-        minimising_ = true;
-        QTimer::singleShot(0, this, [this] {
-            main_->setWindowState((main_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-            if (main_->isVisible()) minimiseCommand();
-            minimising_ = false;
+    if (watched != main_ || event->type() != QEvent::WindowStateChange || !main_->isVisible())
+        return QObject::eventFilter(watched, event);
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if (main_->isMinimized() && !before.testFlag(Qt::WindowMinimized) && !away_) {
+        // Minimised by the title bar or the task bar: put away from the
+        // minimised state once the state change is through.
+        const bool maximised = before.testFlag(Qt::WindowMaximized);
+        QTimer::singleShot(0, this, [this, maximised] {
+            if (main_->isVisible() && main_->isMinimized() && !away_) putAway(maximised);
         });
+    } else if (!main_->isMinimized() && before.testFlag(Qt::WindowMinimized) && away_) {
+        // Restored from the task bar: the tool windows come back with it.
+        away_ = false;
+        showToolWindows();
     }
     return QObject::eventFilter(watched, event);
 }

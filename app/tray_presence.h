@@ -3,6 +3,8 @@
 // notification-area icon "RxTrayIcon1" with its menu "PopupMenu3", the
 // system-wide hotkeys, and the minimise command that hides the program into
 // the notification area together with its tool windows and brings it back.
+// Where no notification area exists the command minimises the program to the
+// task bar instead, so that the window can always be found again.
 #include <QKeyCombination>
 #include <QObject>
 #include <array>
@@ -51,11 +53,17 @@ public:
     // Acts on a hotkey by its modifiers and key, as the table says.
     void hotkey(QKeyCombination keys);
 
-    // Hides the program with its tool windows, or brings it back.
+    // Puts the program away with its tool windows (into the notification
+    // area, or minimised where there is none), or brings it back in the state
+    // it had, maximised or not.
     void minimiseCommand();
+    // True while a notification area shows the program's icon, so that a
+    // hidden program can be brought back; asked at each minimise.
+    bool notificationAreaHolds() const;
 
 protected:
-    // The main window's own minimise button gives the minimise command.
+    // The main window's own minimise button gives the minimise command; the
+    // task bar's restore brings the tool windows back.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -67,7 +75,15 @@ private:
     std::array<bool, 4> memory_{};
     std::unique_ptr<GlobalHotkeys> hotkeys_;
     std::vector<Hotkey> table_;
-    bool minimising_ = false;
+    // Hides the tool windows (remembering which were shown) and then hides or
+    // minimises the main window; `maximised`: the state to come back to.
+    void putAway(bool maximised);
+    void bringBack();
+    // Shows the tool windows that were shown when the program was put away.
+    void showToolWindows();
+
+    bool away_ = false;
+    bool comeBackMaximised_ = true;
 };
 
 }  // namespace kelvora
