@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 #include <QTranslator>
 
 #include "app/commentary_window.h"
@@ -105,23 +106,17 @@ void ReaderApp::connectWindows() {
     commentarySearch_ = [this](const QString& text, TextPosition start) { return commentary_->findText(text, start); };
 
     // The found-words list opens at the bottom-left corner of the main window,
-    // just above its status bar (whose book and chapter stay in sight),
-    // inside the screen's available area, and shows the occurrences chosen in it.
+    // just above its status bar, and shows the occurrences chosen in it. Its
+    // frame is known only once the window manager has framed it: a list shown
+    // for the first time is placed again when it becomes active.
     connect(list_.get(), &FoundList::opened, this, [this] {
-        QRect frame = list_->frameGeometry();
-        const QWidget* bar = main_->statusBar();
-        const QScreen* screen = main_->screen();
-        if (main_->isMaximized() && screen) {
-            // Where the window manager puts a maximised window: the list may
-            // come back with it before the window manager has done so.
-            const QRect area = screen->availableGeometry();
-            frame.moveLeft(area.left());
-            frame.moveBottom(area.bottom() - bar->height());
-        } else {
-            frame.moveLeft(main_->frameGeometry().left());
-            frame.moveBottom(bar->mapToGlobal(QPoint(0, 0)).y() - 1);
-        }
-        list_->move(look::insideAvailableArea(frame, main_.get()));
+        listFramePending_ = list_->frameGeometry() == list_->geometry();
+        placeFoundList();
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (!listFramePending_ || !window || window != list_->windowHandle()) return;
+        listFramePending_ = false;
+        placeFoundList();
     });
     connect(list_.get(), &FoundList::occurrenceChosen, main, &MainWindow::showOccurrence);
 
@@ -140,6 +135,36 @@ void ReaderApp::connectWindows() {
     connect(main->contentOpener(), &ContentOpener::commentaryRead, this, [this](const std::string& bytes) {
         commentary_->showText(bytes, main_->view()->palette().color(QPalette::Base));
     });
+}
+
+void ReaderApp::placeFoundList() {
+    // The frame around the list as the window manager draws it. A window
+    // shown anew is unframed until the window manager frames it: the frame
+    // it had before stands in for it.
+    QMargins margins(list_->geometry().left() - list_->frameGeometry().left(),
+                     list_->geometry().top() - list_->frameGeometry().top(),
+                     list_->frameGeometry().right() - list_->geometry().right(),
+                     list_->frameGeometry().bottom() - list_->geometry().bottom());
+    const bool framed = !margins.isNull();
+    if (framed) listFrame_ = margins;
+    QRect frame = list_->geometry().marginsAdded(listFrame_);
+    const QWidget* bar = main_->statusBar();
+    const QScreen* screen = main_->screen();
+    if (main_->isMaximized() && screen) {
+        // Where the window manager puts a maximised window: the list may come
+        // back with it before the window manager has done so.
+        const QRect area = screen->availableGeometry();
+        frame.moveLeft(area.left());
+        frame.moveBottom(area.bottom() - bar->height());
+    } else {
+        frame.moveLeft(main_->frameGeometry().left());
+        frame.moveBottom(bar->mapToGlobal(QPoint(0, 0)).y() - 1);
+    }
+    // Never under a panel: the book and chapter of the status bar stay in sight.
+    QPoint at = look::insideAvailableArea(frame, main_.get());
+    // An unframed window is placed by its client area.
+    if (!framed) at += QPoint(listFrame_.left(), listFrame_.top());
+    list_->move(at);
 }
 
 bool ReaderApp::commentaryIsTarget() const {

@@ -101,11 +101,17 @@ void TrayPresence::bringBack() {
 }
 
 void TrayPresence::showToolWindows() {
-    if (memory_[0] && toolWindows_[0]) toolWindows_[0]->show();
+    // A window manager minimises the tool windows with their main window;
+    // they come back shown, not minimised.
+    const auto showUnminimised = [](QWidget* w) {
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+    };
+    if (memory_[0] && toolWindows_[0]) showUnminimised(toolWindows_[0]);
     for (QWidget* w : toolWindows_)
         if (w && w->isVisible()) w->raise();
     for (size_t i = 1; i < toolWindows_.size(); ++i)
-        if (memory_[i] && toolWindows_[i]) toolWindows_[i]->show();
+        if (memory_[i] && toolWindows_[i]) showUnminimised(toolWindows_[i]);
 }
 
 bool TrayPresence::eventFilter(QObject* watched, QEvent* event) {

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool xclip trayer x11-utils x11-xkb-utils xauth libx11-dev
+  xvfb xdotool xclip trayer x11-utils x11-xkb-utils xauth libx11-dev openbox wmctrl tint2
   clang libclang-rt-14-dev
   fonts-dejavu-core qt6-translations-l10n
   librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian
