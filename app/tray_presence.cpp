@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include "app/images.h"
@@ -13,6 +14,7 @@
 #include "app/reader_actions.h"
 #include "kelvora_version.h"
 #include "platform/global_hotkeys.h"
+#include "platform/window_manager.h"
 
 namespace kelvora {
 
@@ -91,6 +93,9 @@ void TrayPresence::putAway(bool maximised) {
 
 void TrayPresence::bringBack() {
     away_ = false;
+    // Window managers may refuse a program's own request to restore its
+    // minimised window; a window mapped anew always comes up.
+    if (main_->isVisible() && main_->isMinimized()) main_->hide();
     if (comeBackMaximised_)
         look::showMaximisedOnScreen(main_);
     else
@@ -115,19 +120,33 @@ void TrayPresence::showToolWindows() {
 }
 
 bool TrayPresence::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != main_ || event->type() != QEvent::WindowStateChange || !main_->isVisible())
-        return QObject::eventFilter(watched, event);
-    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-    if (main_->isMinimized() && !before.testFlag(Qt::WindowMinimized) && !away_) {
-        // Minimised by the title bar or the task bar: put away from the
-        // minimised state once the state change is through.
-        const bool maximised = before.testFlag(Qt::WindowMaximized);
-        QTimer::singleShot(0, this, [this, maximised] {
-            if (main_->isVisible() && main_->isMinimized() && !away_) putAway(maximised);
-        });
-    } else if (!main_->isMinimized() && before.testFlag(Qt::WindowMinimized) && away_) {
-        // Restored from the task bar: the tool windows come back with it.
+    if (watched != main_ || !main_->isVisible()) return QObject::eventFilter(watched, event);
+    // The toolkit's state of a window the window manager minimises or
+    // restores passes through steps that are neither; the window manager's
+    // own word (WM_STATE) decides.
+    QWindow* handle = main_->windowHandle();
+    if (event->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        if (main_->isMinimized() && !before.testFlag(Qt::WindowMinimized) && !away_) {
+            // Minimised by the title bar or the task bar: put away from the
+            // minimised state once the state change is through.
+            const bool maximised = before.testFlag(Qt::WindowMaximized);
+            QTimer::singleShot(0, this, [this, maximised] {
+                if (main_->isVisible() && main_->isMinimized() && !away_ &&
+                    minimisedByWindowManager(main_->windowHandle()))
+                    putAway(maximised);
+            });
+        } else if (!main_->isMinimized() && before.testFlag(Qt::WindowMinimized) && away_ &&
+                   !minimisedByWindowManager(handle)) {
+            // Restored from the task bar: the tool windows come back with it.
+            away_ = false;
+            showToolWindows();
+        }
+    } else if (event->type() == QEvent::WindowActivate && away_ && !minimisedByWindowManager(handle)) {
+        // Restored from the task bar while the toolkit still counts the
+        // window minimised.
         away_ = false;
+        if (main_->isMinimized()) main_->setWindowState(main_->windowState() & ~Qt::WindowMinimized);
         showToolWindows();
     }
     return QObject::eventFilter(watched, event);

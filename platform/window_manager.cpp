@@ -78,6 +78,27 @@ bool windowManagerRuns()
     return false;
 }
 
+bool minimisedByWindowManager(QWindow* window)
+{
+    if (!window)
+        return false;
+#ifdef KELVORA_HAVE_X11
+    if (xcb_connection_t* connection = x11Connection()) {
+        const xcb_atom_t wmState = internAtom(connection, "WM_STATE");
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()), wmState, wmState, 0, 2),
+            nullptr);
+        constexpr uint32_t kIconicState = 3;
+        const bool iconic = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4 &&
+                            *static_cast<const uint32_t*>(xcb_get_property_value(reply)) == kIconicState;
+        std::free(reply);
+        return iconic;
+    }
+#endif
+    return window->windowStates().testFlag(Qt::WindowMinimized);
+}
+
 void skipTaskBar(QWindow* window)
 {
 #ifdef KELVORA_HAVE_X11

@@ -14,6 +14,10 @@ namespace kelvora {
 // bare X server. Asked anew at each call: a window manager may start or end while the program runs.
 bool windowManagerRuns();
 
+// True while the window manager holds `window` minimised (iconic). Under X11 read from the window's WM_STATE on the
+// server, which is current even where the toolkit's own state lags behind; elsewhere the toolkit's state.
+bool minimisedByWindowManager(QWindow* window);
+
 // Asks the window manager to leave `window` out of the task bar and the pager (and so, on most desktops, out of
 // the Alt+Tab list): a tool window belongs to its main window's entry. Under X11 this adds
 // _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER, to the property of a window about to be mapped, or by

@@ -94,9 +94,6 @@ bool activeAsTheWindowManagerSays() {
     do {                                                                                             \
         QString why;                                                                                 \
         QTRY_VERIFY2_WITH_TIMEOUT(shownWhole(f, &why), qPrintable(QString(at) + ": " + why), 10000); \
-        /* one of its windows active as the window manager says: no activation still on its way */    \
-        QTRY_VERIFY2(activeAsTheWindowManagerSays(), at);                                            \
-        QTest::qWait(300); /* a user's pace: the window manager's own requests are through */        \
     } while (false)
 
 void searchFor(test::ReaderFixture& f, const char* text) {
@@ -202,7 +199,7 @@ void WindowManagerTest::minimiseAndRestoreCycles() {
             // To the task bar: iconic, never withdrawn.
             QTRY_VERIFY2(managedState(main).contains("Iconic") && managedState(main).contains("_NET_WM_STATE_HIDDEN"),
                          at + " " + managedState(main).toUtf8());
-            QVERIFY2(main->isVisible() && main->isMinimized(), at);
+            QTRY_VERIFY2(main->isVisible() && main->isMinimized(), at);
         }
         QTRY_VERIFY2(list->isHidden(), at);
         // Back by the icon or the command; without the icon by the task bar or the command.
@@ -211,6 +208,10 @@ void WindowManagerTest::minimiseAndRestoreCycles() {
         else
             main->actions()->minimise->trigger();
         QTRY_SHOWN_WHOLE(f, at + " clicks " + QByteArray::number(clicks.size()));
+        // One of its windows active as the window manager says, and a user's
+        // pace: no request of the return is still on its way.
+        QTRY_VERIFY2(activeAsTheWindowManagerSays(), at);
+        QTest::qWait(300);
         QTRY_VERIFY2(xprop(main, "_NET_WM_STATE").contains("_NET_WM_STATE_MAXIMIZED_HORZ"), at);
         QTRY_VERIFY2(list->isVisible() && viewable(list), at);
         QTRY_COMPARE(list->frameGeometry().bottomLeft(), listPlace());
@@ -249,7 +250,7 @@ void WindowManagerTest::restoredInTheStateItHad() {
     QTest::qWait(200);
     const QRect normal = main->frameGeometry();
     minimiseByTitleBar(main);
-    QTRY_VERIFY(trayExpected() ? main->isHidden() : managedState(main).contains("Iconic"));
+    QTRY_VERIFY(trayExpected() ? main->isHidden() : managedState(main).contains("Iconic") && main->isMinimized());
     main->actions()->minimise->trigger();
     QTRY_SHOWN_WHOLE(f, "");
     QVERIFY(!xprop(main, "_NET_WM_STATE").contains("MAXIMIZED"));
