@@ -87,16 +87,20 @@ void TrayPresence::putAway(bool maximised) {
     // its title bar is hidden as it is, never shown again first.
     if (notificationAreaHolds())
         main_->hide();
-    else if (!main_->isMinimized())
+    else if (!main_->isMinimized()) {
+        // Until the window manager has minimised it, the toolkit's passing
+        // states are no restore.
+        awaitingIconic_ = true;
         main_->showMinimized();
+    }
 }
 
 void TrayPresence::bringBack() {
     away_ = false;
-    // Window managers may refuse a program's own request to restore its
-    // minimised window; a window mapped anew always comes up.
-    if (main_->isVisible() && main_->isMinimized()) main_->hide();
-    if (comeBackMaximised_)
+    awaitingIconic_ = false;
+    if (main_->isVisible())
+        main_->setWindowState(comeBackMaximised_ ? Qt::WindowMaximized : Qt::WindowNoState);  // from the task bar
+    else if (comeBackMaximised_)
         look::showMaximisedOnScreen(main_);
     else
         main_->showNormal();
@@ -125,6 +129,8 @@ bool TrayPresence::eventFilter(QObject* watched, QEvent* event) {
     // restores passes through steps that are neither; the window manager's
     // own word (WM_STATE) decides.
     QWindow* handle = main_->windowHandle();
+    if (awaitingIconic_ && minimisedByWindowManager(handle)) awaitingIconic_ = false;
+    const bool restored = away_ && !awaitingIconic_ && !minimisedByWindowManager(handle);
     if (event->type() == QEvent::WindowStateChange) {
         const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
         if (main_->isMinimized() && !before.testFlag(Qt::WindowMinimized) && !away_) {
@@ -136,13 +142,12 @@ bool TrayPresence::eventFilter(QObject* watched, QEvent* event) {
                     minimisedByWindowManager(main_->windowHandle()))
                     putAway(maximised);
             });
-        } else if (!main_->isMinimized() && before.testFlag(Qt::WindowMinimized) && away_ &&
-                   !minimisedByWindowManager(handle)) {
+        } else if (!main_->isMinimized() && before.testFlag(Qt::WindowMinimized) && restored) {
             // Restored from the task bar: the tool windows come back with it.
             away_ = false;
             showToolWindows();
         }
-    } else if (event->type() == QEvent::WindowActivate && away_ && !minimisedByWindowManager(handle)) {
+    } else if (event->type() == QEvent::WindowActivate && restored) {
         // Restored from the task bar while the toolkit still counts the
         // window minimised.
         away_ = false;

@@ -83,6 +83,7 @@ private:
     void showToolWindows();
 
     bool away_ = false;
+    bool awaitingIconic_ = false;  // minimised by the command, not yet by the window manager
     bool comeBackMaximised_ = true;
 };
 

@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -121,6 +120,14 @@ void clickTrayIcon(test::ReaderFixture& f) {
                     "1"});
 }
 
+// Put away as the run allows, and so seen by the window manager: hidden into
+// the notification area (withdrawn), or minimised to the task bar (iconic).
+bool putAway(QWidget* main) {
+    if (trayExpected()) return main->isHidden() && !viewable(main) && !xprop(main, "WM_STATE").contains("window state");
+    const QString state = managedState(main);
+    return main->isVisible() && main->isMinimized() && state.contains("Iconic") && state.contains("_NET_WM_STATE_HIDDEN");
+}
+
 // The windows from bottom to top, as the window manager stacks them.
 QList<WId> stacking() {
     QList<WId> order;
@@ -182,7 +189,6 @@ void WindowManagerTest::minimiseAndRestoreCycles() {
         return QPoint(main->screen()->availableGeometry().left(), main->statusBar()->mapToGlobal(QPoint(0, 0)).y() - 1);
     };
     QTRY_COMPARE(list->frameGeometry().bottomLeft(), listPlace());
-    QSignalSpy clicks(main->tray()->icon(), &QSystemTrayIcon::activated);
     for (int cycle = 0; cycle < 20; ++cycle) {
         const QByteArray at = "cycle " + QByteArray::number(cycle);
         // By the title bar and by the command, in turn.
@@ -190,24 +196,14 @@ void WindowManagerTest::minimiseAndRestoreCycles() {
             minimiseByTitleBar(main);
         else
             main->actions()->minimise->trigger();
-        if (trayExpected()) {
-            // Into the notification area: withdrawn, no frame left behind.
-            QTRY_VERIFY2(main->isHidden() && !viewable(main),
-                         at + " " + managedState(main).toUtf8() + QByteArray::number(int(main->windowState())));
-            QTRY_VERIFY2(!xprop(main, "WM_STATE").contains("window state"), at);
-        } else {
-            // To the task bar: iconic, never withdrawn.
-            QTRY_VERIFY2(managedState(main).contains("Iconic") && managedState(main).contains("_NET_WM_STATE_HIDDEN"),
-                         at + " " + managedState(main).toUtf8());
-            QTRY_VERIFY2(main->isVisible() && main->isMinimized(), at);
-        }
+        QTRY_VERIFY2(putAway(main), at + " " + managedState(main).toUtf8());
         QTRY_VERIFY2(list->isHidden(), at);
         // Back by the icon or the command; without the icon by the task bar or the command.
         if (cycle % 4 < 2)
             trayExpected() ? clickTrayIcon(f) : activateFromTaskBar(main);
         else
             main->actions()->minimise->trigger();
-        QTRY_SHOWN_WHOLE(f, at + " clicks " + QByteArray::number(clicks.size()));
+        QTRY_SHOWN_WHOLE(f, at);
         // One of its windows active as the window manager says, and a user's
         // pace: no request of the return is still on its way.
         QTRY_VERIFY2(activeAsTheWindowManagerSays(), at);
@@ -250,7 +246,7 @@ void WindowManagerTest::restoredInTheStateItHad() {
     QTest::qWait(200);
     const QRect normal = main->frameGeometry();
     minimiseByTitleBar(main);
-    QTRY_VERIFY(trayExpected() ? main->isHidden() : managedState(main).contains("Iconic") && main->isMinimized());
+    QTRY_VERIFY(putAway(main));
     main->actions()->minimise->trigger();
     QTRY_SHOWN_WHOLE(f, "");
     QVERIFY(!xprop(main, "_NET_WM_STATE").contains("MAXIMIZED"));
@@ -259,7 +255,7 @@ void WindowManagerTest::restoredInTheStateItHad() {
     run("wmctrl", {"-i", "-r", QString::number(main->winId()), "-b", "add,maximized_vert,maximized_horz"});
     QTRY_VERIFY(main->isMaximized());
     main->actions()->minimise->trigger();
-    QTRY_VERIFY(main->isHidden() || main->isMinimized());
+    QTRY_VERIFY(putAway(main));
     main->actions()->minimise->trigger();
     QTRY_SHOWN_WHOLE(f, "");
     QTRY_VERIFY(xprop(main, "_NET_WM_STATE").contains("_NET_WM_STATE_MAXIMIZED_VERT"));
@@ -288,7 +284,7 @@ void WindowManagerTest::toolWindowsBelongToTheMainWindow() {
     // Hidden and shown again (the window manager forgets the states of a
     // withdrawn window), still out of the task bar.
     f.main()->actions()->minimise->trigger();
-    QTRY_VERIFY(f.app().foundList()->isHidden());
+    QTRY_VERIFY(f.app().foundList()->isHidden() && putAway(f.main()));
     f.main()->actions()->minimise->trigger();
     QTRY_VERIFY(viewable(f.app().foundList()));
     QTRY_VERIFY(xprop(f.app().foundList(), "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
