@@ -40,16 +40,13 @@ wait_for() {
   return 1
 }
 
-# A free display: the server itself refuses a number in use (its lock file),
-# so a race with another start only costs a retry.
+# A free display, chosen by the server itself (-displayfd), so that tests
+# started side by side never meet on one display.
 display=""
-for n in $(seq 140 199) $(seq 140 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pid=$!
-  if wait_for 100 xdpyinfo -display ":$n"; then display=":$n"; pids+=("$pid"); break; fi
-  kill "$pid" 2>/dev/null
-done
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+display_known() { [ -s "$work/display" ] && xdpyinfo -display ":$(head -n1 "$work/display")"; }
+wait_for 100 display_known && display=":$(head -n1 "$work/display")"
 [ -n "$display" ] || { echo "no X server could be started" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=$display QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY
