@@ -126,9 +126,18 @@ void ReaderApp::connectWindows() {
     // managers would activate next).
     const auto backToText = [this] {
         if (!main_->isVisible()) return;
+        textKeepsKeys_.start();
         main_->activateWindow();
         main_->view()->setFocus(Qt::OtherFocusReason);
     };
+    // A window manager that hands the focus on to the found list once the
+    // dialog has gone (its own choice, after ours) is overruled for a moment.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (!textKeepsKeys_.isValid() || textKeepsKeys_.hasExpired(kTextKeepsKeysMs)) return;
+        if (!window || window != list_->windowHandle() || !main_->isVisible()) return;
+        main_->activateWindow();
+        main_->view()->setFocus(Qt::OtherFocusReason);
+    });
     connect(goTo_.get(), &GotoDialog::closed, this, backToText);
     connect(find_.get(), &QDialog::finished, this, backToText);
 

@@ -3,6 +3,7 @@
 // creates the splash and the six windows in order, owns the run-wide state,
 // and turns what each window asks for into calls on the others. No window
 // knows another; each can be created and tested alone.
+#include <QElapsedTimer>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -64,6 +65,9 @@ private:
     CommentarySearch commentarySearch_;
     bool listFramePending_ = false;
     QMargins listFrame_;  // the found list's frame when last seen framed
+    // Since a dialog gave the keys back to the text: how long the text keeps them.
+    QElapsedTimer textKeepsKeys_;
+    static constexpr int kTextKeepsKeysMs = 1000;
 };
 
 }  // namespace kelvora

@@ -87,12 +87,40 @@ void TrayPresence::putAway(bool maximised) {
     // its title bar is hidden as it is, never shown again first.
     if (notificationAreaHolds())
         main_->hide();
-    else if (!main_->isMinimized()) {
+    else if (main_->isMinimized())
+        watchMinimised(0);
+    else {
         // Until the window manager has minimised it, the toolkit's passing
         // states are no restore.
         awaitingIconic_ = true;
         main_->showMinimized();
+        if (windowManagerRuns()) watchMinimised(25);
     }
+}
+
+void TrayPresence::watchMinimised(int checksBeforeIconic) {
+    // The window manager minimises and restores in its own time and may tell
+    // the toolkit nothing on the way (a window restored from the task bar can
+    // stay minimised in the toolkit's eyes): its word is asked five times a
+    // second while the window is minimised to the task bar.
+    QTimer::singleShot(200, this, [this, checksBeforeIconic] {
+        if (!away_ || !main_->isVisible()) return;
+        const bool iconic = minimisedByWindowManager(main_->windowHandle());
+        if (awaitingIconic_) {
+            // Not minimised within five seconds: nobody will.
+            if (iconic || checksBeforeIconic <= 1) awaitingIconic_ = false;
+            watchMinimised(checksBeforeIconic - 1);
+            return;
+        }
+        if (iconic) {
+            watchMinimised(0);
+            return;
+        }
+        // Restored from the task bar: the tool windows come back with it.
+        away_ = false;
+        if (main_->isMinimized()) main_->setWindowState(main_->windowState() & ~Qt::WindowMinimized);
+        showToolWindows();
+    });
 }
 
 void TrayPresence::bringBack() {
@@ -129,6 +157,9 @@ bool TrayPresence::eventFilter(QObject* watched, QEvent* event) {
     // restores passes through steps that are neither; the window manager's
     // own word (WM_STATE) decides.
     QWindow* handle = main_->windowHandle();
+    const QEvent::Type type = event->type();
+    if (type != QEvent::WindowStateChange && type != QEvent::WindowActivate && type != QEvent::WindowDeactivate)
+        return QObject::eventFilter(watched, event);
     if (awaitingIconic_ && minimisedByWindowManager(handle)) awaitingIconic_ = false;
     const bool restored = away_ && !awaitingIconic_ && !minimisedByWindowManager(handle);
     if (event->type() == QEvent::WindowStateChange) {

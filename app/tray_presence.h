@@ -79,6 +79,9 @@ private:
     // minimises the main window; `maximised`: the state to come back to.
     void putAway(bool maximised);
     void bringBack();
+    // Watches the window minimised to the task bar until the window manager
+    // restores it; `checksBeforeIconic`: how long to wait for it to minimise.
+    void watchMinimised(int checksBeforeIconic);
     // Shows the tool windows that were shown when the program was put away.
     void showToolWindows();
 
