@@ -116,11 +116,16 @@ void TrayPresence::watchMinimised(int checksBeforeIconic) {
             watchMinimised(0);
             return;
         }
-        // Restored from the task bar: the tool windows come back with it.
-        away_ = false;
-        if (main_->isMinimized()) main_->setWindowState(main_->windowState() & ~Qt::WindowMinimized);
-        showToolWindows();
+        restoredByWindowManager();
     });
+}
+
+void TrayPresence::restoredByWindowManager() {
+    // Restored from the task bar: the toolkit learns it in the state the
+    // window had, and the tool windows come back with it.
+    away_ = false;
+    if (main_->isMinimized()) main_->setWindowState(comeBackMaximised_ ? Qt::WindowMaximized : Qt::WindowNoState);
+    showToolWindows();
 }
 
 void TrayPresence::bringBack() {
@@ -174,16 +179,10 @@ bool TrayPresence::eventFilter(QObject* watched, QEvent* event) {
                     putAway(maximised);
             });
         } else if (!main_->isMinimized() && before.testFlag(Qt::WindowMinimized) && restored) {
-            // Restored from the task bar: the tool windows come back with it.
-            away_ = false;
-            showToolWindows();
+            restoredByWindowManager();
         }
     } else if (event->type() == QEvent::WindowActivate && restored) {
-        // Restored from the task bar while the toolkit still counts the
-        // window minimised.
-        away_ = false;
-        if (main_->isMinimized()) main_->setWindowState(main_->windowState() & ~Qt::WindowMinimized);
-        showToolWindows();
+        restoredByWindowManager();  // while the toolkit may still count it minimised
     }
     return QObject::eventFilter(watched, event);
 }

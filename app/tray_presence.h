@@ -82,6 +82,7 @@ private:
     // Watches the window minimised to the task bar until the window manager
     // restores it; `checksBeforeIconic`: how long to wait for it to minimise.
     void watchMinimised(int checksBeforeIconic);
+    void restoredByWindowManager();
     // Shows the tool windows that were shown when the program was put away.
     void showToolWindows();
 

@@ -54,14 +54,20 @@ unset WAYLAND_DISPLAY
 # openbox with its own configuration directory, not the user's.
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
 wm_runs() {
   local child
   child=$(xprop -root _NET_SUPPORTING_WM_CHECK | grep -o '0x[0-9a-f]*') || return 1
   xprop -id "$child" _NET_WM_NAME | grep -q '"'
 }
-wait_for 150 wm_runs || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+# A second try when a loaded machine lets the first one fail.
+for attempt in 1 2 3; do
+  openbox >"$work/openbox.log" 2>&1 &
+  pid=$!
+  if wait_for 100 wm_runs; then pids+=("$pid"); break; fi
+  kill "$pid" 2>/dev/null
+  [ "$attempt" = 3 ] && { echo "openbox did not start on $display" >&2; cat "$work/openbox.log" >&2; exit 1; }
+  sleep 1
+done
 
 if [ "$panel" = 1 ]; then
   command -v tint2 >/dev/null || { echo "tint2 is not installed" >&2; exit 1; }
