@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QMessageBox>
 
-#include "app/images.h"
 #include "app/main_window.h"
 #include "app/tray_presence.h"
 #include "app/reader_app.h"
@@ -39,16 +38,14 @@ int DesktopSession::leavingStatus() const {
 
 void DesktopSession::attach(ReaderApp& reader) {
     reader_ = &reader;
-    // Every window of the reader carries its icon, dialogs too.
-    QApplication::setWindowIcon(images::appIcon());
     signals_ = std::make_unique<TerminationSignals>();
     connect(signals_.get(), &TerminationSignals::received, this, &DesktopSession::endInOrder);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &DesktopSession::endInOrder);
     connect(instance_.get(), &SingleInstance::comeUpRequested, this, [this] {
         MainWindow* window = reader_ ? reader_->mainWindow() : nullptr;
         if (!window) return;
-        // As Ctrl+O does for a hidden reader; a shown one is raised.
-        if (!window->isVisible()) {
+        // As Ctrl+O does for a hidden or minimised reader; a shown one is raised.
+        if (!window->isVisible() || window->isMinimized()) {
             window->tray()->minimiseCommand();
         } else {
             window->raise();

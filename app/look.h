@@ -26,6 +26,10 @@ inline constexpr Qt::WindowFlags kToolWindowFlags = Qt::Tool | Qt::CustomizeWind
                                                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                                     Qt::WindowCloseButtonHint;
 
+// Keeps a tool window out of the task bar and the window list at every show:
+// its place there is its main window's entry.
+void keepOutOfTaskBar(QWidget* toolWindow);
+
 // Where a window frame goes so that it lies inside the available area (not
 // under a panel) of the screen `near` is on, moved as little as possible.
 QPoint insideAvailableArea(const QRect& frame, const QWidget* near);
@@ -37,8 +41,11 @@ void present(QWidget* window);
 
 namespace kelvora::look {
 
-// Sets the window to the screen's available area and maximises it (no window
-// manager under a bare X server maximises it for us).
+// Shows the window maximised. Where a window manager runs it maximises the
+// window, and a normal geometry that would not fit inside the screen's
+// available area is first made a sensible one there, so that un-maximising
+// keeps the frame on screen. Under a bare X server, where nobody maximises,
+// the window is given the available area itself.
 void showMaximisedOnScreen(QWidget* window);
 
 }  // namespace kelvora::look

@@ -5,6 +5,9 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWindow>
 #include <QTranslator>
 
 #include "app/commentary_window.h"
@@ -12,6 +15,7 @@
 #include "app/find_dialog.h"
 #include "app/found_list.h"
 #include "app/goto_dialog.h"
+#include "app/images.h"
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/not_found_prompt.h"
@@ -54,6 +58,8 @@ void ReaderApp::start() {
     splash->repaint();
     QApplication::processEvents();  // the splash on screen before the long start
 
+    // Every window of the reader carries its icon, dialogs too.
+    QApplication::setWindowIcon(images::appIcon());
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(QString::fromUtf8(kProgramTitle));
 
@@ -65,6 +71,9 @@ void ReaderApp::start() {
     goTo_ = std::make_unique<GotoDialog>(state_, main_.get());
     commentary_ = std::make_unique<CommentaryWindow>(state_, main_.get());
     prompt_ = std::make_unique<NotFoundPrompt>(main_.get());
+    for (QWidget* tool : std::initializer_list<QWidget*>{find_.get(), list_.get(), goTo_.get(), commentary_.get(),
+                                                        prompt_.get()})
+        look::keepOutOfTaskBar(tool);
     connectWindows();
 
     look::showMaximisedOnScreen(main_.get());
@@ -97,11 +106,17 @@ void ReaderApp::connectWindows() {
     commentarySearch_ = [this](const QString& text, TextPosition start) { return commentary_->findText(text, start); };
 
     // The found-words list opens at the bottom-left corner of the main window,
-    // inside the screen's available area, and shows the occurrences chosen in it.
+    // just above its status bar, and shows the occurrences chosen in it. Its
+    // frame is known only once the window manager has framed it: a list shown
+    // for the first time is placed again when it becomes active.
     connect(list_.get(), &FoundList::opened, this, [this] {
-        QRect frame = list_->frameGeometry();
-        frame.moveBottomLeft(main_->frameGeometry().bottomLeft());
-        list_->move(look::insideAvailableArea(frame, main_.get()));
+        listFramePending_ = list_->frameGeometry() == list_->geometry();
+        placeFoundList();
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (!listFramePending_ || !window || window != list_->windowHandle()) return;
+        listFramePending_ = false;
+        placeFoundList();
     });
     connect(list_.get(), &FoundList::occurrenceChosen, main, &MainWindow::showOccurrence);
 
@@ -111,15 +126,54 @@ void ReaderApp::connectWindows() {
     // managers would activate next).
     const auto backToText = [this] {
         if (!main_->isVisible()) return;
+        textKeepsKeys_.start();
         main_->activateWindow();
         main_->view()->setFocus(Qt::OtherFocusReason);
     };
+    // A window manager that hands the focus on to the found list once the
+    // dialog has gone (its own choice, after ours) is overruled for a moment.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (!textKeepsKeys_.isValid() || textKeepsKeys_.hasExpired(kTextKeepsKeysMs)) return;
+        if (!window || window != list_->windowHandle() || !main_->isVisible()) return;
+        main_->activateWindow();
+        main_->view()->setFocus(Qt::OtherFocusReason);
+    });
     connect(goTo_.get(), &GotoDialog::closed, this, backToText);
     connect(find_.get(), &QDialog::finished, this, backToText);
 
     connect(main->contentOpener(), &ContentOpener::commentaryRead, this, [this](const std::string& bytes) {
         commentary_->showText(bytes, main_->view()->palette().color(QPalette::Base));
     });
+}
+
+void ReaderApp::placeFoundList() {
+    // The frame around the list as the window manager draws it. A window
+    // shown anew is unframed until the window manager frames it: the frame
+    // it had before stands in for it.
+    QMargins margins(list_->geometry().left() - list_->frameGeometry().left(),
+                     list_->geometry().top() - list_->frameGeometry().top(),
+                     list_->frameGeometry().right() - list_->geometry().right(),
+                     list_->frameGeometry().bottom() - list_->geometry().bottom());
+    const bool framed = !margins.isNull();
+    if (framed) listFrame_ = margins;
+    QRect frame = list_->geometry().marginsAdded(listFrame_);
+    const QWidget* bar = main_->statusBar();
+    const QScreen* screen = main_->screen();
+    if (main_->isMaximized() && screen) {
+        // Where the window manager puts a maximised window: the list may come
+        // back with it before the window manager has done so.
+        const QRect area = screen->availableGeometry();
+        frame.moveLeft(area.left());
+        frame.moveBottom(area.bottom() - bar->height());
+    } else {
+        frame.moveLeft(main_->frameGeometry().left());
+        frame.moveBottom(bar->mapToGlobal(QPoint(0, 0)).y() - 1);
+    }
+    // Never under a panel: the book and chapter of the status bar stay in sight.
+    QPoint at = look::insideAvailableArea(frame, main_.get());
+    // An unframed window is placed by its client area.
+    if (!framed) at += QPoint(listFrame_.left(), listFrame_.top());
+    list_->move(at);
 }
 
 bool ReaderApp::commentaryIsTarget() const {

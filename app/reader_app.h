@@ -3,6 +3,8 @@
 // creates the splash and the six windows in order, owns the run-wide state,
 // and turns what each window asks for into calls on the others. No window
 // knows another; each can be created and tested alone.
+#include <QElapsedTimer>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -48,6 +50,9 @@ private:
     // "Найти": the commentary while its window is the search target, else the scripture.
     void search(const QString& text);
     bool commentaryIsTarget() const;
+    // The found list at the main window's bottom-left corner, above its status
+    // bar, inside the screen's available area.
+    void placeFoundList();
 
     ReaderState state_;
     QPointer<QWidget> splash_;
@@ -58,6 +63,11 @@ private:
     std::unique_ptr<CommentaryWindow> commentary_;
     std::unique_ptr<NotFoundPrompt> prompt_;
     CommentarySearch commentarySearch_;
+    bool listFramePending_ = false;
+    QMargins listFrame_;  // the found list's frame when last seen framed
+    // Since a dialog gave the keys back to the text: how long the text keeps them.
+    QElapsedTimer textKeepsKeys_;
+    static constexpr int kTextKeepsKeysMs = 1000;
 };
 
 }  // namespace kelvora

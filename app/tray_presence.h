@@ -4,7 +4,9 @@
 // command keys (in every window of the program, and system-wide while the
 // reader chooses so, the choice kept in Kelvora.ini), and the minimise command
 // that hides the program into the notification area together with its tool
-// windows and brings it back.
+// windows and brings it back. Where no notification area exists the command
+// minimises the program to the task bar instead, so that the window can
+// always be found again.
 #include <QKeyCombination>
 #include <QObject>
 #include <array>
@@ -70,11 +72,17 @@ public:
     // Acts on a key by its modifiers and key, as the table says.
     void hotkey(QKeyCombination keys);
 
-    // Hides the program with its tool windows, or brings it back.
+    // Puts the program away with its tool windows (into the notification
+    // area, or minimised where there is none), or brings it back in the state
+    // it had, maximised or not.
     void minimiseCommand();
+    // True while a notification area shows the program's icon, so that a
+    // hidden program can be brought back; asked at each minimise.
+    bool notificationAreaHolds() const;
 
 protected:
-    // The main window's own minimise button gives the minimise command.
+    // The main window's own minimise button gives the minimise command; the
+    // task bar's restore brings the tool windows back.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -82,6 +90,16 @@ private:
     void setSystemWide(bool on);
     void chooseSystemWide(bool on);
     void tellHeldKeys(const QStringList& keys);
+    // Hides the tool windows (remembering which were shown) and then hides or
+    // minimises the main window; `maximised`: the state to come back to.
+    void putAway(bool maximised);
+    void bringBack();
+    // Watches the window minimised to the task bar until the window manager
+    // restores it; `checksBeforeIconic`: how long to wait for it to minimise.
+    void watchMinimised(int checksBeforeIconic);
+    void restoredByWindowManager();
+    // Shows the tool windows that were shown when the program was put away.
+    void showToolWindows();
 
     QWidget* main_;
     QAction* minimise_;
@@ -97,7 +115,9 @@ private:
     ChoicesLoad choices_;
     SavePolicy choicesPolicy_ = SavePolicy::Replace;
     bool toldHeldKeys_ = false;  // once a run
-    bool minimising_ = false;
+    bool away_ = false;
+    bool awaitingIconic_ = false;  // minimised by the command, not yet by the window manager
+    bool comeBackMaximised_ = true;
 };
 
 }  // namespace kelvora

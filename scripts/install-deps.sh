@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev
   qt6-wayland libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool xclip trayer x11-utils x11-xkb-utils xauth libx11-dev
+  xvfb xdotool xclip trayer x11-utils x11-xkb-utils xauth libx11-dev openbox wmctrl tint2
   dbus-daemon dbus-session-bus-common
   sway xwayland libwayland-dev libwayland-bin wl-clipboard grim
   clang libclang-rt-14-dev

@@ -3,6 +3,7 @@
 // start it, and offers small helpers to look at its windows.
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
@@ -32,6 +33,14 @@
 namespace kelvora::test {
 
 inline QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// Properties of an X window as the X server holds them (xprop's report).
+inline QString xprop(WId window, const QStringList& properties) {
+    QProcess p;
+    p.start("xprop", QStringList{"-id", QString::number(window)} + properties);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 class ReaderFixture {
 public:

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -219,9 +220,10 @@ void SearchWindowTest::searchFillsTheList() {
     QCOMPARE(list->matchPosition(0), 168);
     QCOMPARE(list->entry(459), u8("Откр. 22  :16"));
     QCOMPARE(list->list()->model()->index(1, 0).data().toString(), u8("Быт. 1   :3"));
-    // The list sits in the bottom-left corner of the maximised main window.
+    // The list sits in the bottom-left corner of the maximised main window,
+    // just above the status bar: the book and chapter stay in sight.
     QCOMPARE(list->frameGeometry().left(), f.main()->frameGeometry().left());
-    QCOMPARE(list->frameGeometry().bottom(), f.main()->frameGeometry().height() - 1);
+    QCOMPARE(list->frameGeometry().bottom(), f.main()->statusBar()->mapToGlobal(QPoint(0, 0)).y() - 1);
 
     search(f, "свет", true);
     QCOMPARE(list->windowTitle(), u8("447 совпадений"));

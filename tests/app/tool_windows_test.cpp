@@ -5,7 +5,6 @@
 // found list lies on screen, wide enough for its caption.
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -39,13 +38,7 @@ T* control(QWidget* window, const char* name) {
     return w;
 }
 
-// One property of a window as the X server holds it.
-QString xprop(QWidget* window, const char* property) {
-    QProcess p;
-    p.start("xprop", {"-id", QString::number(window->winId()), property});
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString xprop(QWidget* window, const char* property) { return test::xprop(window->winId(), {property}); }
 
 void searchBy(test::ReaderFixture& f, const char* text) {
     FindDialog* d = findForm(f);
@@ -131,9 +124,10 @@ void ToolWindowsTest::toolWindowsBelongToTheMainWindow() {
         const QString mainId = QString::number(f.main()->winId(), 16);
         QVERIFY2(xprop(w, "WM_TRANSIENT_FOR").contains(mainId), name);
         QVERIFY2(!xprop(w, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"), name);
-        // No task-bar entry: a utility window, or one that skips the task bar.
+        // No task-bar entry: a utility window that skips the task bar (task
+        // bars list utility windows too).
         const QString type = xprop(w, "_NET_WM_WINDOW_TYPE") + xprop(w, "_NET_WM_STATE");
-        QVERIFY2(type.contains("_NET_WM_WINDOW_TYPE_UTILITY") || type.contains("_NET_WM_STATE_SKIP_TASKBAR"),
+        QVERIFY2(type.contains("_NET_WM_WINDOW_TYPE_UTILITY") && type.contains("_NET_WM_STATE_SKIP_TASKBAR"),
                  qPrintable(w->objectName() + ": " + type));
     }
 }
