@@ -171,7 +171,9 @@ void TrayPresence::putAway(bool maximised) {
     }
     // Hidden only where the notification area's icon brings it back; else
     // minimised, so that the task bar does. A window already minimised by
-    // its title bar is hidden as it is, never shown again first.
+    // its title bar is hidden as it is, never shown again first. A host
+    // that started since the last look gets the icon now.
+    showTrayIcon();
     if (notificationAreaHolds())
         main_->hide();
     else if (main_->isMinimized())
