@@ -89,10 +89,13 @@ bool activeAsTheWindowManagerSays() {
     return active && rootProperty("_NET_ACTIVE_WINDOW").endsWith("0x" + QString::number(active->winId(), 16) + "\n");
 }
 
+// Waits until the main window is shown whole (a repaint in progress may hide
+// it for a moment after that, which is no fault).
 #define QTRY_SHOWN_WHOLE(f, at)                                                                      \
     do {                                                                                             \
         QString why;                                                                                 \
-        QTRY_VERIFY2_WITH_TIMEOUT(shownWhole(f, &why), qPrintable(QString(at) + ": " + why), 10000); \
+        const bool shown = QTest::qWaitFor([&] { return shownWhole(f, &why); }, 10000);              \
+        QVERIFY2(shown, qPrintable(QString(at) + ": " + why));                                       \
     } while (false)
 
 void searchFor(test::ReaderFixture& f, const char* text) {
