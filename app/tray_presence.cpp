@@ -144,7 +144,8 @@ void TrayPresence::hotkey(QKeyCombination keys) {
     for (const Hotkey& h : table_) {
         if (h.keys.key() != keys.key() || (h.keys.keyboardModifiers() & mask) != (keys.keyboardModifiers() & mask))
             continue;
-        if (!h.whileHidden && !main_->isVisible()) return;  // the others need the visible window
+        // The others need the window on screen: neither hidden nor minimised by the command.
+        if (!h.whileHidden && (!main_->isVisible() || away_)) return;
         if (h.before) h.before();
         h.action->trigger();  // a disabled command does nothing
         return;

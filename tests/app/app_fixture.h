@@ -57,9 +57,11 @@ public:
         if (prepare) prepare(dir_.path());
         app_ = std::make_unique<ReaderApp>();
         app_->start();
-        QTest::qWaitForWindowExposed(main());
+        // A window that is never exposed, or a start that never ends, fails the
+        // test's own checks that follow.
+        (void)QTest::qWaitForWindowExposed(main());
         // The hotkeys and the parallel index come after the first paint of the text.
-        QTest::qWaitFor([this] { return main()->startedAfterFirstPaint(); }, 10000);
+        (void)QTest::qWaitFor([this] { return main()->startedAfterFirstPaint(); }, 10000);
         QTest::qWait(50);
     }
 

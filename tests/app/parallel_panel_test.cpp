@@ -47,7 +47,7 @@ public:
         QList<QListWidgetItem*> found = list()->findItems(u8(text), Qt::MatchExactly);
         if (found.size() != 1) return -1;
         list()->scrollToItem(found[0]);
-        QTest::qWaitFor([&] { return list()->viewport()->rect().contains(list()->visualItemRect(found[0]).center()); });
+        (void)QTest::qWaitFor([&] { return list()->viewport()->rect().contains(list()->visualItemRect(found[0]).center()); });
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list()->visualItemRect(found[0]).center());
         return list()->row(found[0]);

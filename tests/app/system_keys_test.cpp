@@ -100,11 +100,13 @@ void SystemKeysTest::eachCommandActsOncePerPress() {
     QTRY_VERIFY(f.app().gotoDialog()->isActiveWindow());
     press("ctrl+alt+c", Qt::ControlModifier | Qt::AltModifier | Qt::Key_C);
     QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(u8("[Ин.3:16]")));
-    // Ctrl+O hides the program; a second delivery would bring it straight back.
+    // Ctrl+O puts the program away (hidden into the notification area, or
+    // minimised where there is none); a second delivery would bring it straight back.
+    const auto away = [&f] { return f.main()->isHidden() || f.main()->isMinimized(); };
     press("ctrl+o", Qt::ControlModifier | Qt::Key_O);
-    QTRY_VERIFY(f.main()->isHidden());
+    QTRY_VERIFY(away());
     QTest::qWait(300);
-    QVERIFY(f.main()->isHidden());
+    QVERIFY(away());
     f.main()->tray()->minimiseCommand();
     activate(f.main());
     press("ctrl+alt+x", Qt::ControlModifier | Qt::AltModifier | Qt::Key_X);

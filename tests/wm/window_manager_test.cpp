@@ -259,6 +259,10 @@ void WindowManagerTest::restoredInTheStateItHad() {
     QTRY_VERIFY(main->isMaximized());
     main->actions()->minimise->trigger();
     QTRY_VERIFY(putAway(main));
+    // Put away, the commands other than Ctrl+O wait for the window to come back.
+    main->tray()->hotkey(Qt::ControlModifier | Qt::Key_F);
+    QTest::qWait(100);
+    QVERIFY(!f.app().findDialog()->isVisible());
     main->actions()->minimise->trigger();
     QTRY_SHOWN_WHOLE(f, "");
     QTRY_VERIFY(xprop(main, "_NET_WM_STATE").contains("_NET_WM_STATE_MAXIMIZED_VERT"));
