@@ -37,7 +37,7 @@ public:
     void unregisterHotkey(int id) override;
     void unregisterAll() override;
 
-    // The trigger in the notation of the shortcuts specification: modifiers CTRL, ALT, SHIFT, LOGO joined by
+    // The trigger in the desktop portal's notation: modifiers CTRL, ALT, SHIFT, LOGO joined by
     // "+" with the key's xkbcommon key symbol name ("CTRL+ALT+x", "CTRL+F5"). Empty when it has none.
     static QString triggerFor(QKeyCombination combination);
 

@@ -136,7 +136,7 @@ static int type_text(struct input* in, const char* text) {
     return 1;
 }
 
-static int press_combination(struct input* in, const char* spec) {
+static int press_combination(struct input* in, const char* combination) {
     static const struct {
         const char* name;
         const char* mod;
@@ -148,7 +148,7 @@ static int press_combination(struct input* in, const char* spec) {
         {"super", XKB_MOD_NAME_LOGO, XKB_KEY_Super_L},
     };
     char buffer[128];
-    snprintf(buffer, sizeof buffer, "%s", spec);
+    snprintf(buffer, sizeof buffer, "%s", combination);
     uint32_t mods = 0;
     xkb_keycode_t mod_keys[4];
     int n_mod_keys = 0, level = 0;
