@@ -113,30 +113,33 @@ void ReaderApp::connectWindows() {
         listFramePending_ = list_->frameGeometry() == list_->geometry();
         placeFoundList();
     });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (!listFramePending_ || !window || window != list_->windowHandle()) return;
-        listFramePending_ = false;
-        placeFoundList();
-    });
     connect(list_.get(), &FoundList::occurrenceChosen, main, &MainWindow::showOccurrence);
 
     connect(goTo_.get(), &GotoDialog::goToRequested, main, &MainWindow::goToChapterVerse);
     // Once the go-to or the find dialog closes, the reader goes on reading:
     // the text takes the keys (not the found list, which some window
     // managers would activate next).
-    const auto backToText = [this] {
-        if (!main_->isVisible()) return;
-        textKeepsKeys_.start();
+    const auto textTakesKeys = [this] {
         main_->activateWindow();
         main_->view()->setFocus(Qt::OtherFocusReason);
     };
-    // A window manager that hands the focus on to the found list once the
-    // dialog has gone (its own choice, after ours) is overruled for a moment.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (!textKeepsKeys_.isValid() || textKeepsKeys_.hasExpired(kTextKeepsKeysMs)) return;
-        if (!window || window != list_->windowHandle() || !main_->isVisible()) return;
-        main_->activateWindow();
-        main_->view()->setFocus(Qt::OtherFocusReason);
+    const auto backToText = [this, textTakesKeys] {
+        if (!main_->isVisible()) return;
+        textKeepsKeys_.start();
+        textTakesKeys();
+    };
+    // When the found list becomes active: a list shown for the first time is
+    // placed again by its frame, and a window manager that hands it the focus
+    // once a dialog has gone (its own choice, after ours) is overruled for a
+    // moment.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this, textTakesKeys](QWindow* window) {
+        if (!window || window != list_->windowHandle()) return;
+        if (listFramePending_) {
+            listFramePending_ = false;
+            placeFoundList();
+        }
+        if (textKeepsKeys_.isValid() && !textKeepsKeys_.hasExpired(kTextKeepsKeysMs) && main_->isVisible())
+            textTakesKeys();
     });
     connect(goTo_.get(), &GotoDialog::closed, this, backToText);
     connect(find_.get(), &QDialog::finished, this, backToText);
