@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 #endif
 
@@ -19,10 +22,18 @@ namespace {
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 {
+    // Asked while the window is minimised, five times a second: an atom once
+    // known is not asked for again (one connection a run). One nobody has
+    // named yet is asked again, as it may come to exist.
+    static std::map<std::string, xcb_atom_t, std::less<>> known;
+    if (auto it = known.find(std::string_view(name)); it != known.end())
+        return it->second;
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
+    if (atom != XCB_ATOM_NONE)
+        known.emplace(name, atom);
     return atom;
 }
 
