@@ -1,5 +1,7 @@
 #include "platform/portal_hotkeys.h"
 
+#include "platform/key_symbols.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -54,32 +56,6 @@ QString shortcutId(int id)
     return QStringLiteral("command%1").arg(id);
 }
 
-// The xkbcommon name of the key symbol a key without Shift gives; empty where this backend knows none.
-QString keysymName(Qt::Key key)
-{
-    const int k = int(key);
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return QString(QChar(k - Qt::Key_A + 'a'));
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return QString(QChar(k));
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
-        return QStringLiteral("F%1").arg(k - Qt::Key_F1 + 1);
-    static const QMap<int, const char*> names = {
-        {Qt::Key_Space, "space"},        {Qt::Key_Comma, "comma"},          {Qt::Key_Period, "period"},
-        {Qt::Key_Minus, "minus"},        {Qt::Key_Equal, "equal"},          {Qt::Key_Slash, "slash"},
-        {Qt::Key_Semicolon, "semicolon"}, {Qt::Key_Apostrophe, "apostrophe"}, {Qt::Key_BracketLeft, "bracketleft"},
-        {Qt::Key_BracketRight, "bracketright"}, {Qt::Key_Backslash, "backslash"}, {Qt::Key_QuoteLeft, "grave"},
-        {Qt::Key_Escape, "Escape"},      {Qt::Key_Tab, "Tab"},              {Qt::Key_Backspace, "BackSpace"},
-        {Qt::Key_Return, "Return"},      {Qt::Key_Enter, "KP_Enter"},       {Qt::Key_Insert, "Insert"},
-        {Qt::Key_Delete, "Delete"},      {Qt::Key_Pause, "Pause"},          {Qt::Key_Print, "Print"},
-        {Qt::Key_Home, "Home"},          {Qt::Key_End, "End"},              {Qt::Key_Left, "Left"},
-        {Qt::Key_Up, "Up"},              {Qt::Key_Right, "Right"},          {Qt::Key_Down, "Down"},
-        {Qt::Key_PageUp, "Page_Up"},     {Qt::Key_PageDown, "Page_Down"},
-    };
-    const auto it = names.constFind(k);
-    return it == names.constEnd() ? QString() : QString::fromLatin1(*it);
-}
-
 } // namespace
 
 PortalHotkeys::PortalHotkeys(const QDBusConnection& bus) : bus_(bus)
@@ -103,7 +79,7 @@ QString PortalHotkeys::triggerFor(QKeyCombination combination)
     const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
     if (modifiers & ~(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier))
         return {};
-    const QString key = keysymName(combination.key());
+    const QString key = QString::fromStdString(keySymbolOf(combination.key()).name);
     if (key.isEmpty())
         return {};
     QStringList parts;

@@ -1,5 +1,7 @@
 #include "platform/x11_hotkeys.h"
 
+#include "platform/key_symbols.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -21,37 +23,6 @@ constexpr xcb_keysym_t kNumLock = 0xff7f, kScrollLock = 0xff14;
 // The eight real modifier bits of a core key event's state. Bits above them carry mouse buttons and, for
 // XKB-aware clients such as Qt's connection, the keyboard group; both must not take part in matching.
 constexpr std::uint16_t kModifierBits = 0xff;
-
-xcb_keysym_t keysymFor(Qt::Key key)
-{
-    const int k = int(key);
-    // Printable ASCII: Qt's key code equals the Latin-1 key symbol, letters in upper case. The lower-case symbol
-    // is the one in the first column of the key.
-    if (k >= 0x20 && k <= 0x7e)
-        return (k >= 'A' && k <= 'Z') ? xcb_keysym_t(k - 'A' + 'a') : xcb_keysym_t(k);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
-        return 0xffbe + xcb_keysym_t(k - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Escape: return 0xff1b;
-    case Qt::Key_Tab: return 0xff09;
-    case Qt::Key_Backspace: return 0xff08;
-    case Qt::Key_Return: return 0xff0d;
-    case Qt::Key_Enter: return 0xff8d;
-    case Qt::Key_Insert: return 0xff63;
-    case Qt::Key_Delete: return 0xffff;
-    case Qt::Key_Pause: return 0xff13;
-    case Qt::Key_Print: return 0xff61;
-    case Qt::Key_Home: return 0xff50;
-    case Qt::Key_End: return 0xff57;
-    case Qt::Key_Left: return 0xff51;
-    case Qt::Key_Up: return 0xff52;
-    case Qt::Key_Right: return 0xff53;
-    case Qt::Key_Down: return 0xff54;
-    case Qt::Key_PageUp: return 0xff55;
-    case Qt::Key_PageDown: return 0xff56;
-    default: return 0;
-    }
-}
 
 } // namespace
 
@@ -144,7 +115,7 @@ bool X11Hotkeys::toModifierMask(Qt::KeyboardModifiers modifiers, std::uint16_t& 
 std::vector<std::uint8_t> X11Hotkeys::keycodesFor(Qt::Key key) const
 {
     std::vector<std::uint8_t> result;
-    const xcb_keysym_t sym = keysymFor(key);
+    const xcb_keysym_t sym = xcb_keysym_t(keySymbolOf(key).value);
     if (sym == 0 || !keySymbols_)
         return result;
     // Every key that carries the symbol in any group or level: with a second layout (e.g. Russian) active the

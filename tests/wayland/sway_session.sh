@@ -86,13 +86,22 @@ walk(json.load(sys.stdin), False)' 2>/dev/null || true
 # Waits (bounded) until a window whose title begins so exists; prints its line.
 window_titled() { window_where 5 "$1"; }
 # The same for a window whose line has a field (by number) beginning with this value.
-window_where() {
-  local field=$1 value=$2 line end=$((SECONDS + 20))
+window_where() {  # FIELD VALUE [SECONDS, 20 unless given]
+  local field=$1 value=$2 line end=$((SECONDS + ${3:-20}))
   while [ "$SECONDS" -lt "$end" ]; do
     line=$(windows | awk -F'|' -v f="$field" -v v="$value" 'index($f, v) == 1 { print; exit }')
     [ -n "$line" ] && { echo "$line"; return 0; }
     kill -0 "$reader_pid" 2>/dev/null || return 1
     sleep 0.1
+  done
+  return 1
+}
+# Sends KEY until a window titled TITLE shows: a press that came before the
+# reader had its keys (right after its first paint) is pressed again.
+press_for_window() {
+  for _ in 1 2 3 4; do
+    send key="$1"
+    window_where 5 "$2" 4 >/dev/null && return 0
   done
   return 1
 }
@@ -168,25 +177,29 @@ native)
   ;;
 commands)
   # ---- the commands inside the window ----
-  send key=ctrl+f
-  window_titled "Поиск" >/dev/null || fail "Ctrl+F did not open the find dialog: $(windows)"
+  press_for_window ctrl+f "Поиск" || fail "Ctrl+F did not open the find dialog: $(windows)"
   send key=Escape
   window_gone "Поиск" || fail "Escape did not close the find dialog"
   # Ctrl+G: Revelation 3:4 (the last book, its third chapter, its fourth
   # verse), which then stands on the text's first line.
-  send key=ctrl+g
-  window_titled "Перейти к ..." >/dev/null || fail "Ctrl+G did not open the go-to dialog: $(windows)"
+  press_for_window ctrl+g "Перейти к ..." || fail "Ctrl+G did not open the go-to dialog: $(windows)"
   send wait=300 key=End key=Tab key=Down key=Down key=Tab key=Down key=Down key=Down key=Return
   window_titled "Откровение" >/dev/null || fail "the go-to dialog did not go to Revelation: $(windows)"
   window_gone "Перейти к ..." || fail "the go-to dialog stayed open"
   # Ctrl+Alt+C copies the verse under the caret with its reference.
   command -v wl-paste >/dev/null || fail "wl-paste is not installed"
-  send click=$((main_x + 500)),$((main_y + 36)) key=ctrl+alt+c
-  copied= end=$((SECONDS + 10))
-  while [ "$SECONDS" -lt "$end" ]; do
-    copied=$("${as_user[@]}" "${user_env[@]}" timeout 2 wl-paste --no-newline 2>/dev/null) || true
-    [[ $copied == "[Откр.3:4] Впрочем, у тебя в Сардисе"* ]] && break
-    sleep 0.1
+  send click=$((main_x + 500)),$((main_y + 36))
+  # On a loaded machine a press may reach the window before the click's focus
+  # has: the copy is pressed again, a few times, until the clipboard holds it.
+  copied=
+  for _ in 1 2 3 4; do
+    send key=ctrl+alt+c
+    end=$((SECONDS + 3))
+    while [ "$SECONDS" -lt "$end" ]; do
+      copied=$("${as_user[@]}" "${user_env[@]}" timeout 2 wl-paste --no-newline 2>/dev/null) || true
+      [[ $copied == "[Откр.3:4] Впрочем, у тебя в Сардисе"* ]] && break 2
+      sleep 0.1
+    done
   done
   [[ $copied == "[Откр.3:4] Впрочем, у тебя в Сардисе"* ]] || fail "Ctrl+Alt+C copied «$copied»"
   # ---- no notification area: the minimise command keeps the window findable ----
